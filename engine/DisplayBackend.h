@@ -1,0 +1,53 @@
+#pragma once
+// What the display needs from the machine: a window on SDL, or nothing at all in tests.
+#include "engine/Surface.h"
+
+namespace tw {
+
+class IDisplayBackend {
+ public:
+  virtual ~IDisplayBackend() = default;
+  // Builds the output for the given mode (desktop full screen, or an 800 x 600 window).
+  // Returns false when no output can be made.
+  virtual bool Open(bool fullScreen) = 0;
+  // Tears the output down; Present does nothing until the next Open.
+  virtual void Close() = 0;
+  // Shows the surface, scaled to the output with its aspect kept.
+  virtual void Present(const TSurface& surface) = 0;
+  // True when the output lost what it showed and must be restored before the next draw.
+  virtual bool SurfacesLost() { return false; }
+  // Forgets a loss after the display restored itself.
+  virtual void SurfacesRestored() {}
+  // Window placement kept across full screen.
+  virtual void SavePlacement() {}
+  virtual void RestorePlacement() {}
+  virtual void CentreWindow() {}
+};
+
+// The headless stand-in: keeps the last presented frame so tests can look at it.
+class THeadlessDisplay : public IDisplayBackend {
+ public:
+  bool Open(bool fullScreen) override {
+    open = true;
+    this->fullScreen = fullScreen;
+    ++opens;
+    return canOpen;
+  }
+  void Close() override { open = false; }
+  void Present(const TSurface& surface) override {
+    if (open) {
+      lastFrame = surface;
+      ++presents;
+    }
+  }
+  bool SurfacesLost() override { return lost; }
+  void SurfacesRestored() override { lost = false; }
+
+  bool canOpen = true;  // set false to make initialisation fail
+  bool lost = false;    // set true to simulate a lost surface
+  bool open = false, fullScreen = false;
+  int opens = 0, presents = 0;
+  TSurface lastFrame;
+};
+
+}  // namespace tw
