@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-comic-neue fonts-liberation2 fonts-dejavu-core
   xvfb xauth xdotool imagemagick x11-utils
-  iproute2 procps xdg-utils
+  iproute2 procps xdg-utils python3
 )
 
 missing=()
