@@ -22,6 +22,8 @@ class IDisplayBackend {
   virtual void SavePlacement() {}
   virtual void RestorePlacement() {}
   virtual void CentreWindow() {}
+  // Shows or hides the mouse pointer over the game.
+  virtual void ShowPointer(bool visible) {}
 };
 
 // The headless stand-in: keeps the last presented frame so tests can look at it.
@@ -40,12 +42,13 @@ class THeadlessDisplay : public IDisplayBackend {
       ++presents;
     }
   }
+  void ShowPointer(bool visible) override { pointerVisible = visible; }
   bool SurfacesLost() override { return lost; }
   void SurfacesRestored() override { lost = false; }
 
   bool canOpen = true;  // set false to make initialisation fail
   bool lost = false;    // set true to simulate a lost surface
-  bool open = false, fullScreen = false;
+  bool open = false, fullScreen = false, pointerVisible = true;
   int opens = 0, presents = 0;
   TSurface lastFrame;
 };
