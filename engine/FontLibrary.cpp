@@ -1,0 +1,136 @@
+#include "engine/FontLibrary.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <vector>
+
+namespace tw {
+namespace {
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// What fontconfig picked for one request.
+struct TMatch {
+  TFontFace face;
+  std::vector<std::string> families;  // every family name the chosen file answers to
+  bool found = false;
+};
+
+TMatch MatchFamily(FcConfig* config, std::string_view family, bool bold) {
+  TMatch result;
+  FcPattern* pattern = FcPatternCreate();
+  if (!pattern) return result;
+  const std::string name(family);
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult status = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(config, pattern, &status);
+  FcPatternDestroy(pattern);
+  if (!match) return result;
+
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+    result.found = true;
+    result.face.file = reinterpret_cast<const char*>(file);
+    int index = 0;
+    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) result.face.index = index;
+    FcChar8* fam = nullptr;
+    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &fam) == FcResultMatch; ++i)
+      result.families.emplace_back(reinterpret_cast<const char*>(fam));
+    if (!result.families.empty()) result.face.family = result.families.front();
+    int weight = FC_WEIGHT_REGULAR;
+    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+    result.face.syntheticBold = bold && weight < FC_WEIGHT_DEMIBOLD;
+  }
+  FcPatternDestroy(match);
+  return result;
+}
+
+bool Answers(const TMatch& m, std::string_view family) {
+  return std::any_of(m.families.begin(), m.families.end(),
+                     [&](const std::string& f) { return SameName(f, family); });
+}
+
+}  // namespace
+
+std::string_view TFontLibrary::StandIn(std::string_view family) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kStandIns{{
+      {"Comic Sans MS", "Comic Neue"},
+      {"Arial", "Liberation Sans"},
+      {"Courier New", "Liberation Mono"},
+  }};
+  for (const auto& [windows, free] : kStandIns)
+    if (SameName(windows, family)) return free;
+  return {};
+}
+
+TFontLibrary::TFontLibrary() {
+  // SDL_ttf counts TTF_Init calls, so every library can hold its own.
+  ttfReady_ = TTF_Init() == 0;
+  fontConfig_ = FcConfigReference(nullptr);
+}
+
+TFontLibrary::~TFontLibrary() {
+  for (auto& [key, font] : fonts_)
+    if (font) TTF_CloseFont(font);
+  fonts_.clear();
+  if (ttfReady_) TTF_Quit();
+  if (fontConfig_) FcConfigDestroy(static_cast<FcConfig*>(fontConfig_));
+}
+
+TFontFace TFontLibrary::Match(std::string_view family, bool bold) const {
+  auto* config = static_cast<FcConfig*>(fontConfig_);
+  if (!config) return {};
+  const TMatch first = MatchFamily(config, family, bold);
+  const std::string_view standIn = StandIn(family);
+  // fontconfig always answers with something; when it is neither the family asked for nor
+  // its metric-compatible stand-in, the layout would not fit, so ask for the stand-in by name.
+  if (first.found && (Answers(first, family) || standIn.empty() || Answers(first, standIn)))
+    return first.face;
+  if (!standIn.empty()) {
+    const TMatch second = MatchFamily(config, standIn, bold);
+    if (second.found && Answers(second, standIn)) return second.face;
+  }
+  // Some text in another face beats no text at all.
+  return first.face;
+}
+
+const TFontFace& TFontLibrary::Resolve(std::string_view family, bool bold) {
+  auto key = std::make_pair(std::string(family), bold);
+  auto it = faces_.find(key);
+  if (it == faces_.end()) it = faces_.emplace(std::move(key), Match(family, bold)).first;
+  return it->second;
+}
+
+TTF_Font* TFontLibrary::Open(std::string_view family, bool bold, int size) {
+  if (!ttfReady_) return nullptr;
+  size = std::clamp(size, kMinSize, kMaxSize);
+  const TFontFace& face = Resolve(family, bold);
+  if (face.file.empty()) return nullptr;
+  auto key = std::make_tuple(face.file, face.index, face.syntheticBold, size);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  // A failed open is remembered too, so a missing file is not retried every frame.
+  TTF_Font* font = TTF_OpenFontIndexDPI(face.file.c_str(), size, face.index, kDpi, kDpi);
+  if (font) {
+    // GDI's TextOut does not kern; without it the free fonts keep Windows' advances.
+    TTF_SetFontKerning(font, 0);
+    if (face.syntheticBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+  }
+  fonts_.emplace(std::move(key), font);
+  return font;
+}
+
+}  // namespace tw
