@@ -1,0 +1,179 @@
+#include "app/Form1.h"
+
+#include <stdexcept>
+
+#include "persist/ConfigFile.h"
+
+namespace tw {
+
+TForm1::TForm1(TPlatform& platform_, std::filesystem::path exeDir_)
+    : platform(platform_),
+      exeDir(std::move(exeDir_)),
+      scheduler(platform_.clock),
+      DXDraw1(platform_.display),
+      DXTimer1(scheduler),
+      DXInput1(platform_.input),
+      Timer1(scheduler, 10),
+      Timer2(scheduler, 2000),
+      Timer3(scheduler, 2000),
+      Timer4(scheduler, 128),
+      Timer5(scheduler, 1000) {
+  scheduler.OnError = [this](std::exception_ptr error) { ShowError(error); };
+  DXTimer1.SetInterval(16);
+  DXTimer1.OnTimer = [this](int lag) { DXTimer1Timer(lag); };
+  DXTimer1.OnActivate = [this] { DXTimer1Activate(); };
+  DXTimer1.OnDeactivate = [this] { DXTimer1Deactivate(); };
+}
+
+TForm1::~TForm1() = default;
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] window life
+
+void TForm1::FormCreate() {
+  auto loaded = LoadConfig(exeDir, [this](const std::string& text) { ShowMessage(text); });
+  config = loaded.record;
+  // A folder we cannot write to must not keep the player out: show it and go on.
+  if (loaded.saveError) ShowMessage(loaded.saveError->what());
+
+  if (!config.windowedMode) {
+    try {
+      applyDisplayMode();
+    } catch (const TConfigIoError&) {
+      ShowError(std::current_exception());
+    }
+  } else {
+    DXDraw1.FullScreen = false;
+    DXDraw1.Initialize();
+  }
+
+  // The hook goes down with Ctrl, the Down arrow or Space.
+  DXInput1.KeyAssigns[isDown][0] = vk::Control;
+  DXInput1.KeyAssigns[isDown][2] = vk::Space;
+
+  paused = false;
+  sceneName = "Menu";
+  created_ = true;
+}
+
+void TForm1::FormCloseQuery(bool& canClose) {
+  // The frame's close box never closes the game; the way out is the "Exit?" question.
+  canClose = false;
+}
+
+void TForm1::FormDeactivate() {
+  paused = true;
+  Timer2.SetEnabled(true);
+  Timer1.SetEnabled(false);
+}
+
+void TForm1::DXTimer1Activate() {}
+
+void TForm1::DXTimer1Deactivate() {
+  if (sceneName == "Game" && singlePlayer) {
+    paused = true;
+    Timer2.SetEnabled(true);
+    Timer1.SetEnabled(false);
+  }
+}
+
+void TForm1::WindowMaximised() {
+  config.windowedMode = false;
+  applyDisplayMode();
+}
+
+void TForm1::WindowMinimised() {
+  if (sceneName == "Game" && singlePlayer) {
+    paused = true;
+    Timer2.SetEnabled(true);
+    Timer1.SetEnabled(false);
+  }
+}
+
+void TForm1::SystemQuit() { ExitProgram(); }
+
+void TForm1::applyDisplayMode() {
+  DXTimer1.SetEnabled(false);
+  IDisplayBackend& window = platform.display;
+  if (config.windowedMode) {
+    if (DXDraw1.FullScreen) window.RestorePlacement();
+    DXDraw1.DisplayWidth = TDXDraw::kWidth;
+    DXDraw1.DisplayHeight = TDXDraw::kHeight;
+    DXDraw1.DisplayBitCount = 32;
+    DXDraw1.FullScreen = false;
+    window.CentreWindow();
+    DXDraw1.Reinitialise();
+  } else {
+    if (!DXDraw1.FullScreen) window.SavePlacement();
+    DXDraw1.DisplayWidth = TDXDraw::kWidth;
+    DXDraw1.DisplayHeight = TDXDraw::kHeight;
+    DXDraw1.DisplayBitCount = 32;
+    DXDraw1.FullScreen = true;
+    DXDraw1.Reinitialise();
+  }
+  // The timer comes back even when the save fails, or the game would freeze.
+  try {
+    SaveConfig(config, exeDir);
+  } catch (...) {
+    DXTimer1.SetEnabled(true);
+    throw;
+  }
+  DXTimer1.SetEnabled(true);
+}
+
+void TForm1::setCursorVisible(bool visible) { platform.display.ShowPointer(visible); }
+
+void TForm1::SaveConfigOrShow() {
+  try {
+    SaveConfig(config, exeDir);
+  } catch (const std::exception& e) {
+    ShowMessage(e.what());
+  }
+}
+
+void TForm1::ExitProgram() {
+  // Leaving never depends on the save: a read-only folder must not lock the player in.
+  SaveConfigOrShow();
+  terminated_ = true;
+}
+
+void TForm1::FormKeyDown(const TKeyEvent&) {}
+
+void TForm1::FormKeyUp(const TKeyEvent&) {}
+
+void TForm1::DXDraw1MouseDown(int, int, int) {}
+
+void TForm1::DXDraw1MouseMove(int, int) {}
+
+void TForm1::DXDraw1MouseUp(int, int, int) {}
+
+void TForm1::DXDraw1Click(int, int) {}
+
+void TForm1::ShowMessage(const std::string& text) {
+  FormDeactivate();
+  platform.messages.Show(text);
+}
+
+void TForm1::ShowError(std::exception_ptr error) {
+  std::string text = "Unknown error";
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    text = e.what();
+  } catch (...) {
+  }
+  platform.messages.Show(text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] the frame
+
+void TForm1::DXTimer1Timer(int) {
+  if (!DXDraw1.ReadyToDraw()) return;
+  DXInput1.UpdateInput();
+  DXDraw1.BackSurface().FillSurface(0);
+  ++frameCounter;
+  DXDraw1.Present();
+}
+
+}  // namespace tw

@@ -1,0 +1,95 @@
+#pragma once
+// TForm1: the game's one window. It owns every component (display, timers, input, the
+// configuration record) and all game state; the handlers below are what the platform calls.
+// Two TForm1 on headless platforms can run side by side in one process.
+//
+// [SECTION] components    [SECTION] window life    [SECTION] the frame
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "app/Platform.h"
+#include "engine/DXTimer.h"
+#include "engine/Display.h"
+#include "engine/Input.h"
+#include "engine/Scheduler.h"
+#include "engine/VirtualKeys.h"
+#include "persist/ConfigRecord.h"
+
+namespace tw {
+
+class TForm1 {
+ public:
+  static constexpr const char* kCaption = "Tarnwick";
+
+  TForm1(TPlatform& platform, std::filesystem::path exeDir);
+  ~TForm1();
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  // [SECTION] window life
+  // The start-up sequence: configuration, display mode, input bindings, first screen.
+  void FormCreate();
+  // A close request from the window frame; the window itself never closes this way.
+  void FormCloseQuery(bool& canClose);
+  // The window lost the focus to another window of the game (a message box).
+  void FormDeactivate();
+  // The application became active again / went to the background.
+  void DXTimer1Activate();
+  void DXTimer1Deactivate();
+  // The window manager maximised the window (also its caption double-click): full screen.
+  void WindowMaximised();
+  // The window was minimised.
+  void WindowMinimised();
+  // The process was asked to end (SIGTERM, SIGINT): save and end cleanly.
+  void SystemQuit();
+  // Switches the display to the mode windowedMode names and saves the configuration.
+  void applyDisplayMode();
+  // Shows or hides the mouse pointer.
+  void setCursorVisible(bool visible);
+  // Leaves the program: saves the configuration (a failed save is shown, never blocks) and ends
+  // the loop.
+  void ExitProgram();
+  bool Terminated() const { return terminated_; }
+
+  // Input events between frames (virtual-key codes; pointer in surface pixels).
+  void FormKeyDown(const TKeyEvent& key);
+  void FormKeyUp(const TKeyEvent& key);
+  void DXDraw1MouseDown(int button, int x, int y);
+  void DXDraw1MouseMove(int x, int y);
+  void DXDraw1MouseUp(int button, int x, int y);
+  void DXDraw1Click(int x, int y);
+
+  // Shows a message box (the window loses the focus to it, as on the desktop).
+  void ShowMessage(const std::string& text);
+  // The general error box: an exception that escaped a handler.
+  void ShowError(std::exception_ptr error);
+
+  // [SECTION] the frame
+  void DXTimer1Timer(int lagCount);
+
+  // [SECTION] components
+  TPlatform& platform;
+  const std::filesystem::path exeDir;
+  TScheduler scheduler;
+  TDXDraw DXDraw1;
+  TDXTimer DXTimer1;
+  TDXInput DXInput1;
+  TTimer Timer1, Timer2, Timer3, Timer4, Timer5;
+  TConfigRecord config;
+
+  // Game state read by the frame.
+  std::string sceneName = "Menu";
+  std::uint8_t frameCounter = 0;
+  bool paused = false;
+  bool singlePlayer = true;
+
+ private:
+  void SaveConfigOrShow();
+
+  bool terminated_ = false;
+  bool created_ = false;
+};
+
+}  // namespace tw

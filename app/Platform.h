@@ -1,0 +1,55 @@
+#pragma once
+// The machine as the game sees it. Each facility is a small interface with a real
+// implementation (SDL, the desktop's opener) and a headless one that records for tests.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Clock.h"
+#include "engine/DisplayBackend.h"
+#include "engine/Input.h"
+
+namespace tw {
+
+// Modal message boxes; Show returns when the player dismissed the box.
+class IMessageBox {
+ public:
+  virtual ~IMessageBox() = default;
+  // Shows text (UTF-8) with the game's caption.
+  virtual void Show(const std::string& text) = 0;
+};
+
+// The desktop's "open" verb: a web address or a file, in the player's default program.
+class IShell {
+ public:
+  virtual ~IShell() = default;
+  // Asks the desktop to open target; returns at once, the result is not awaited.
+  virtual void Open(const std::string& target) = 0;
+};
+
+// Everything a TForm1 needs from outside; the references must outlive the form.
+struct TPlatform {
+  IDisplayBackend& display;
+  IInputSource& input;
+  IClock& clock;
+  IMessageBox& messages;
+  IShell& shell;
+};
+
+class TRecordedMessages : public IMessageBox {
+ public:
+  void Show(const std::string& text) override {
+    shown.push_back(text);
+    if (onShow) onShow(text);
+  }
+  std::vector<std::string> shown;
+  std::function<void(const std::string&)> onShow;
+};
+
+class TRecordedShell : public IShell {
+ public:
+  void Open(const std::string& target) override { opened.push_back(target); }
+  std::vector<std::string> opened;
+};
+
+}  // namespace tw
