@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 namespace tw {
 
@@ -13,9 +15,27 @@ constexpr int kW = 800, kH = 600;
 TSdlDisplay::TSdlDisplay(std::string caption) : caption_(std::move(caption)) {}
 
 TSdlDisplay::~TSdlDisplay() {
+  if (source_) SDL_FreeSurface(source_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
+}
+
+bool TSdlDisplay::UsesEmulatedGpu() const {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) != 0) return true;
+  if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+  const std::string_view name = info.name ? info.name : "";
+  if (name.substr(0, 6) != "opengl") return false;
+  // The renderer's context is current: ask OpenGL who draws.
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto glGetString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!glGetString) return false;
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const auto* text = glGetString(kGlRenderer);
+  const std::string_view who = text ? reinterpret_cast<const char*>(text) : "";
+  return who.find("llvmpipe") != who.npos || who.find("softpipe") != who.npos ||
+         who.find("Software") != who.npos || who.find("swrast") != who.npos;
 }
 
 bool TSdlDisplay::CreateWindow() {
@@ -25,14 +45,61 @@ bool TSdlDisplay::CreateWindow() {
   // No vsync: presenting must never hold the loop for a whole frame.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) return false;
-  // The logical size letterboxes the picture and maps pointer events back to its pixels.
-  SDL_RenderSetLogicalSize(renderer_, kW, kH);
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               kW, kH);
-  return texture_ != nullptr;
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (renderer_ && UsesEmulatedGpu()) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
+  if (renderer_) {
+    // The logical size letterboxes the picture and maps pointer events back to its pixels.
+    SDL_RenderSetLogicalSize(renderer_, kW, kH);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                 SDL_TEXTUREACCESS_STREAMING, kW, kH);
+    return texture_ != nullptr;
+  }
+  // Framebuffer path: keep SDL from putting an emulated GPU behind the window surface too.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_GetWindowSurface(window_) != nullptr;
+}
+
+void TSdlDisplay::FitRect(int& x, int& y, int& w, int& h) const {
+  int ww = kW, wh = kH;
+  if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+  if (ww * kH <= wh * kW) {
+    w = ww;
+    h = ww * kH / kW;
+  } else {
+    h = wh;
+    w = wh * kW / kH;
+  }
+  x = (ww - w) / 2;
+  y = (wh - h) / 2;
+}
+
+void TSdlDisplay::PresentToWindowSurface(const TSurface& surface) {
+  SDL_Surface* target = SDL_GetWindowSurface(window_);
+  if (!target) return;
+  const bool sameFormat = target->format->BytesPerPixel == 4 && target->format->Rmask == 0xFF0000 &&
+                          target->format->Gmask == 0xFF00 && target->format->Bmask == 0xFF;
+  if (sameFormat && target->w == kW && target->h == kH) {
+    // The usual windowed case: one straight copy.
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    auto* dst = static_cast<unsigned char*>(target->pixels);
+    for (int y = 0; y < kH; ++y)
+      std::memcpy(dst + std::size_t(y) * std::size_t(target->pitch), surface.Row(y), kW * 4);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  } else {
+    if (!source_)
+      source_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(surface.Pixels()), kW,
+                                                   kH, 32, surface.Pitch(), SDL_PIXELFORMAT_XRGB8888);
+    if (!source_) return;
+    source_->pixels = const_cast<std::uint32_t*>(surface.Pixels());
+    SDL_Rect fit;
+    FitRect(fit.x, fit.y, fit.w, fit.h);
+    SDL_FillRect(target, nullptr, 0);
+    SDL_BlitScaled(source_, nullptr, target, &fit);
+  }
+  SDL_UpdateWindowSurface(window_);
 }
 
 bool TSdlDisplay::Open(bool fullScreen) {
@@ -53,7 +120,11 @@ bool TSdlDisplay::Open(bool fullScreen) {
 void TSdlDisplay::Close() { open_ = false; }
 
 void TSdlDisplay::Present(const TSurface& surface) {
-  if (!open_ || !texture_) return;
+  if (!open_) return;
+  if (!renderer_) {
+    PresentToWindowSurface(surface);
+    return;
+  }
   SDL_UpdateTexture(texture_, nullptr, surface.Pixels(), surface.Pitch());
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -78,10 +149,18 @@ void TSdlDisplay::CentreWindow() {
 void TSdlDisplay::ShowPointer(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
 bool TSdlDisplay::ToSurface(int windowX, int windowY, int& x, int& y) const {
-  // SDL has already mapped mouse events to logical (surface) pixels.
-  x = windowX;
-  y = fullScreen_ ? windowY - 20 : windowY;
-  return x >= 0 && x < kW && windowY >= 0 && windowY < kH;
+  int px = windowX, py = windowY;
+  if (!renderer_) {
+    // The texture path gets this from SDL's logical size; the framebuffer path maps itself.
+    int fx, fy, fw, fh;
+    FitRect(fx, fy, fw, fh);
+    if (fw <= 0 || fh <= 0) return false;
+    px = (windowX - fx) * kW / fw;
+    py = (windowY - fy) * kH / fh;
+  }
+  x = px;
+  y = fullScreen_ ? py - 20 : py;
+  return px >= 0 && px < kW && py >= 0 && py < kH;
 }
 
 }  // namespace tw

@@ -1,6 +1,11 @@
 #pragma once
-// The real display: one SDL window showing the 800 x 600 surface through one streaming
-// texture, scaled to fit with its aspect kept (black bars in desktop full screen).
+// The real display: one SDL window showing the 800 x 600 surface, scaled to fit with its
+// aspect kept (black bars in desktop full screen).
+//
+// With a real graphics card the surface goes through one streaming texture. Where the only
+// OpenGL is an emulated one (llvmpipe and the like, as under Xvfb or on a machine without
+// drivers), drawing a textured quad on the CPU costs several times a plain copy, so the
+// surface is copied (or scaled) straight into the window's own framebuffer instead.
 #include <string>
 
 #include "engine/DisplayBackend.h"
@@ -8,6 +13,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace tw {
 
@@ -28,17 +34,24 @@ class TSdlDisplay : public IDisplayBackend {
 
   SDL_Window* Window() const { return window_; }
   bool FullScreen() const { return fullScreen_; }
+  // The way frames reach the window: "texture" or "framebuffer".
+  const char* PresentPath() const { return renderer_ ? "texture" : "framebuffer"; }
   // Window pixels to surface pixels. Full screen reports y 20 higher than the picture, which
   // the pointer handling takes back, so hover regions line up in both modes.
   bool ToSurface(int windowX, int windowY, int& x, int& y) const;
 
  private:
   bool CreateWindow();
+  bool UsesEmulatedGpu() const;
+  void PresentToWindowSurface(const TSurface& surface);
+  // Where the 800 x 600 picture lies in the window, in window pixels.
+  void FitRect(int& x, int& y, int& w, int& h) const;
 
   std::string caption_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Surface* source_ = nullptr;  // our pixels seen as an SDL surface, for scaled copies
   bool open_ = false;
   bool fullScreen_ = false;
   int savedX_ = 0, savedY_ = 0;

@@ -1,6 +1,7 @@
 #include "engine/Surface.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tw {
 
@@ -18,7 +19,14 @@ void TSurface::SetPixel(int x, int y, std::uint32_t pixel) {
   Row(y)[x] = pixel;
 }
 
-void TSurface::FillSurface(std::uint32_t pixel) { std::fill(pixels_.begin(), pixels_.end(), pixel); }
+void TSurface::FillSurface(std::uint32_t pixel) {
+  // Every frame starts with a black fill: let memset do the common case.
+  if (pixel == 0) {
+    if (!pixels_.empty()) std::memset(pixels_.data(), 0, pixels_.size() * sizeof(std::uint32_t));
+    return;
+  }
+  std::fill(pixels_.begin(), pixels_.end(), pixel);
+}
 
 void TSurface::FillRect(const TRect& r, std::uint32_t pixel) {
   const int l = std::max(r.Left, 0), t = std::max(r.Top, 0);
