@@ -65,6 +65,18 @@ bool Answers(const TMatch& m, std::string_view family) {
 
 }  // namespace
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TW_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(TW_LEAK_CHECKED)
+// fontconfig (2.14) loses a few hundred bytes while parsing its XML configuration, once per
+// process, in frames the leak checker cannot unwind past; without this every program that
+// writes text would fail its leak check. Our own pattern handling is kept leak-free by hand.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 std::string_view TFontLibrary::StandIn(std::string_view family) {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kStandIns{{
       {"Comic Sans MS", "Comic Neue"},
