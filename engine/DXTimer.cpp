@@ -46,7 +46,8 @@ void TDXTimer::Fire(std::int64_t now) {
   ++ticksInWindow_;
   const std::int64_t elapsed = std::max<std::int64_t>(now - windowStart_, 1);
   if (elapsed >= 1000) {
-    frameRate_ = int(std::lround(double(ticksInWindow_) * 1000.0 / double(elapsed)));
+    // Halves round to even, like the rest of the game's rounding.
+    frameRate_ = int(std::nearbyint(double(ticksInWindow_) * 1000.0 / double(elapsed)));
     ticksInWindow_ = 0;
     windowStart_ = now;
   }
