@@ -73,12 +73,14 @@ int main(int argc, char** argv) {
     int chn = 0, ms = 0;
     const std::vector<int16_t> solo = render(argv[1], c, chn, ms);
     double s2 = 0, l2 = 0, r2 = 0;
+    int soloPeak = 0;
+    for (int16_t v : solo) soloPeak = std::max(soloPeak, std::abs(int(v)));
     for (size_t i = 0; i + 1 < solo.size(); i += 2) {
       l2 += double(solo[i]) * solo[i];
       r2 += double(solo[i + 1]) * solo[i + 1];
     }
     s2 = (l2 + r2) / std::max<size_t>(1, solo.size());
-    std::printf("  channel %d alone: RMS %.1f dBFS (left %.1f, right %.1f)\n", c + 1, dbfs(std::sqrt(s2)),
+    std::printf("  channel %d alone: peak %.1f dBFS, RMS %.1f dBFS (left %.1f, right %.1f)\n", c + 1, dbfs(soloPeak), dbfs(std::sqrt(s2)),
                 dbfs(std::sqrt(2 * l2 / std::max<size_t>(1, solo.size()))), dbfs(std::sqrt(2 * r2 / std::max<size_t>(1, solo.size()))));
   }
   std::printf("loudness every 6 s (RMS dBFS):");
