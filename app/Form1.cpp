@@ -162,7 +162,7 @@ void TForm1::ShowError(std::exception_ptr error) {
     text = e.what();
   } catch (...) {
   }
-  platform.messages.Show(text);
+  ShowMessage(text);
 }
 
 // ---------------------------------------------------------------------------------------------

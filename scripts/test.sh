@@ -20,7 +20,7 @@ xvfb_pid=""
 stop_xvfb() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
 trap stop_xvfb EXIT
 display_num=$(( 90 + RANDOM % 400 ))
-Xvfb ":$display_num" -screen 0 1280x1024x24 -nolisten tcp >/tmp/tarnwick-xvfb.log 2>&1 &
+Xvfb ":$display_num" -screen 0 800x600x24 -nolisten tcp >/tmp/tarnwick-xvfb.log 2>&1 &
 xvfb_pid=$!
 export DISPLAY=":$display_num"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done

@@ -1,0 +1,59 @@
+#pragma once
+// A whole game on the headless platform: a TForm1 with a manual clock, held keys, recorded
+// message boxes and shell requests, in its own temporary folder.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Form1.h"
+
+namespace tw::test {
+
+class TFormHarness {
+ public:
+  TFormHarness() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tarnwick-app-XXXXXX").string();
+    folder = ::mkdtemp(pattern.data());
+  }
+  ~TFormHarness() {
+    form.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+  TFormHarness(const TFormHarness&) = delete;
+  TFormHarness& operator=(const TFormHarness&) = delete;
+
+  // Creates the form and runs its start-up.
+  TForm1& Start() {
+    form = std::make_unique<TForm1>(platform, folder);
+    form->FormCreate();
+    return *form;
+  }
+  // Lets time pass, running every timer and frame due on the way.
+  void Run(std::int64_t ms) { form->scheduler.AdvanceTo(clock, clock.NowMs() + ms); }
+
+  std::vector<unsigned char> ConfigBytes() const {
+    std::ifstream in(folder / "Config.cfg", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  void WriteConfig(const std::vector<unsigned char>& bytes) const {
+    std::ofstream out(folder / "Config.cfg", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+
+  std::filesystem::path folder;
+  THeadlessDisplay display;
+  THeldInput keys;
+  TManualClock clock;
+  TRecordedMessages messages;
+  TRecordedShell shell;
+  TPlatform platform{display, keys, clock, messages, shell};
+  std::unique_ptr<TForm1> form;
+};
+
+}  // namespace tw::test
