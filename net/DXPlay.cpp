@@ -1,0 +1,235 @@
+#include "net/DXPlay.h"
+
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <exception>
+
+#include "net/SessionMesh.h"
+
+namespace tw {
+namespace {
+
+// While a session is open the receive thread wakes the main loop at least this often, so that
+// ENet's keep-alives, retransmissions and time-outs run even when nothing arrives.
+constexpr int kServiceTickMs = 100;
+// Notices fired by one Poll(), so that a flood of messages cannot hold a frame for long.
+constexpr int kNoticesPerPoll = 4096;
+constexpr int kLeaveWaitMs = 300;
+
+std::string Text(const char* text, const std::string& name = {}) {
+  return FormatDXPlayText(text, name);
+}
+
+}  // namespace
+
+TDXPlay::TDXPlay(std::function<void()> wakeMainLoop, std::uint16_t discoveryPort)
+    : defaultPort_(discoveryPort), recvThread_(std::move(wakeMainLoop), kServiceTickMs) {
+  // Process-wide set-up of ENet; nothing is held, and every call is matched in the destructor.
+  enet_initialize();
+}
+
+TDXPlay::~TDXPlay() {
+  TearDown();
+  enet_deinitialize();
+}
+
+std::uint16_t TDXPlay::DiscoveryPort() const {
+  return TCPIPSetting.Port != 0 ? TCPIPSetting.Port : defaultPort_;
+}
+
+void TDXPlay::SelectProvider(const std::string& name) {
+  CloseSession();
+  providerName_ = name;
+  if (name.empty()) return;
+  if (std::find(providers_.begin(), providers_.end(), name) == providers_.end()) {
+    providerName_.clear();
+    throw EDXPlayError(Text(dxplay_text::kProviderNotFound, name));
+  }
+  // The address is taken now; changing TCPIPSetting later needs another selection.
+  service_ = std::make_unique<Service>(Service{TCPIPSetting.HostName, DiscoveryPort()});
+}
+
+void TDXPlay::RefreshSessionList() {
+  if (!service_) throw EDXPlayError(dxplay_text::kNotConnected);
+  std::vector<FoundSession> found;
+  try {
+    found = SearchSessions(GUID, service_->hostName, service_->port, SearchTime);
+  } catch (const SearchError&) {
+    throw EDXPlayError(dxplay_text::kSessionListFailed);
+  }
+  sessions_.clear();
+  for (auto& f : found) sessions_.push_back({f.name, f.members, f.maxMembers, f});
+  sessionsValid_ = true;
+}
+
+const std::vector<TDXPlaySession>& TDXPlay::SessionList() {
+  if (!sessionsValid_) RefreshSessionList();
+  return sessions_;
+}
+
+void TDXPlay::OpenSession(bool create, const std::string& sessionName,
+                          const std::string& playerName) {
+  if (sessionName.empty()) throw EDXPlayError(dxplay_text::kNoSessionName);
+  if (playerName.empty()) throw EDXPlayError(dxplay_text::kNoPlayerName);
+  // One session at a time; the open one is left alone.
+  if (opened_) throw EDXPlayError(Text(dxplay_text::kSessionCannotOpen, sessionName));
+  if (!service_) throw EDXPlayError(dxplay_text::kNotConnected);
+
+  MeshSettings settings{GUID, service_->port, MaxPlayers, JoinTimeout};
+  try {
+    if (create) {
+      // A name that cannot travel could never be found or joined.
+      if (!dxwire::ValidName(sessionName) || GUID.empty() || GUID.size() > dxwire::kMaxAppId)
+        throw EDXPlayError(Text(dxplay_text::kSessionCannotOpen, sessionName));
+      if (!dxwire::ValidName(playerName))
+        throw EDXPlayError(Text(dxplay_text::kPlayerCannotOpen, playerName));
+      try {
+        mesh_ = SessionMesh::Create(settings, sessionName, playerName);
+      } catch (const MeshError&) {
+        throw EDXPlayError(Text(dxplay_text::kSessionCannotOpen, sessionName));
+      }
+    } else {
+      const auto& list = SessionList();
+      auto it = std::find_if(list.begin(), list.end(),
+                             [&](const TDXPlaySession& s) { return s.Name == sessionName; });
+      if (it == list.end()) throw EDXPlayError(Text(dxplay_text::kSessionNotFound, sessionName));
+      if (!dxwire::ValidName(playerName))
+        throw EDXPlayError(Text(dxplay_text::kPlayerCannotOpen, playerName));
+      try {
+        mesh_ = SessionMesh::Join(settings, it->Where, playerName);
+      } catch (const MeshError&) {
+        throw EDXPlayError(Text(dxplay_text::kSessionCannotOpen, sessionName));
+      }
+    }
+    opened_ = true;
+    players_.Clear();
+    const auto& local = players_.Add(mesh_->Local().id, mesh_->Local().name, false);
+    for (const auto& m : mesh_->InitialMembers()) players_.Add(m.id, m.name, true);
+    isHost_ = players_.Count() == 1;
+    if (OnAddPlayer) OnAddPlayer(*this, local);
+    mesh_->SetNewFdListener([this](int fd) { recvThread_.AddFd(fd); });
+    recvThread_.Start(mesh_->Fds());
+  } catch (...) {
+    CloseSession();
+    throw;
+  }
+}
+
+void TDXPlay::CloseSession() {
+  bool wasOpen = opened_;
+  opened_ = false;
+  sessionsValid_ = false;
+  // The close event comes first, but the session goes whatever its handler does.
+  struct Guard {
+    TDXPlay* self;
+    ~Guard() { self->TearDown(); }
+  } guard{this};
+  if (wasOpen && OnClose) OnClose(*this);
+}
+
+void TDXPlay::TearDown() {
+  opened_ = false;
+  ++generation_;
+  // The thread waits on the mesh's sockets: it goes before they close.
+  recvThread_.Stop();
+  if (mesh_) {
+    mesh_->Leave(kLeaveWaitMs);
+    mesh_.reset();
+  }
+  service_.reset();
+  providerName_.clear();
+  players_.Clear();
+  isHost_ = false;
+}
+
+void TDXPlay::SendToPlayers(std::uint32_t toId, const void* data, int size) {
+  if (!opened_ || !mesh_) return;
+  if (size < static_cast<int>(dxwire::kMinMessage) || size > static_cast<int>(dxwire::kMaxMessage) ||
+      !data)
+    throw EDXPlayError(dxplay_text::kIllegalMessage);
+  if (toId == mesh_->Local().id) {
+    TDXPlayPlayer self = players_.Find(toId);
+    // A copy: the handler may close the session, and the bytes are the caller's.
+    std::vector<std::uint8_t> bytes(static_cast<const std::uint8_t*>(data),
+                                    static_cast<const std::uint8_t*>(data) + size);
+    if (OnMessage) OnMessage(*this, self, bytes.data(), size);
+    return;
+  }
+  auto bytes = std::span(static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(size));
+  if (!mesh_->Send(toId, bytes)) throw EDXPlayError(dxplay_text::kPlayerNotFound);
+}
+
+const TDXPlayPlayer& TDXPlay::LocalPlayer() const {
+  if (players_.Count() == 0) throw EDXPlayError(dxplay_text::kPlayerNotFound);
+  return players_[0];
+}
+
+void TDXPlay::Poll() {
+  // Lets the receive thread wait again however this drain ends.
+  struct Done {
+    TDXPlayRecvThread& thread;
+    ~Done() { thread.DrainDone(); }
+  } done{recvThread_};
+  if (!mesh_) return;
+  const auto generation = generation_;
+  mesh_->Housekeep();
+  MeshNotice notice;
+  for (int i = 0; i < kNoticesPerPoll; ++i) {
+    // A handler may have closed (or reopened) the session.
+    if (!mesh_ || generation != generation_) return;
+    if (!mesh_->Next(notice)) return;
+    Fire(notice);
+  }
+}
+
+void TDXPlay::Fire(MeshNotice& notice) {
+  switch (notice.kind) {
+    case MeshNotice::Kind::Add: {
+      const auto& player = players_.Add(notice.id, notice.name, true);
+      if (OnAddPlayer) OnAddPlayer(*this, player);
+      break;
+    }
+    case MeshNotice::Kind::Delete: {
+      int i = players_.IndexOf(notice.id);
+      if (i < 0) break;
+      TDXPlayPlayer player = players_[i];
+      // Removed after the handler even if it throws; the host role may pass to us then.
+      struct Remove {
+        TDXPlay* self;
+        std::uint32_t id;
+        ~Remove() {
+          self->players_.Remove(id);
+          if (self->mesh_ && self->mesh_->IsHost()) self->isHost_ = true;
+        }
+      } remove{this, notice.id};
+      if (OnDeletePlayer) OnDeletePlayer(*this, player);
+      break;
+    }
+    case MeshNotice::Kind::Message: {
+      int i = players_.IndexOf(notice.id);
+      if (i < 0) break;
+      TDXPlayPlayer from = players_[i];
+      if (OnMessage) OnMessage(*this, from, notice.bytes.data(), static_cast<int>(notice.bytes.size()));
+      break;
+    }
+    case MeshNotice::Kind::Lost: {
+      // The session closes whatever the handler does; its error, if any, is the one reported.
+      std::exception_ptr error;
+      try {
+        if (OnSessionLost) OnSessionLost(*this);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      try {
+        CloseSession();
+      } catch (...) {
+        if (!error) error = std::current_exception();
+      }
+      if (error) std::rethrow_exception(error);
+      break;
+    }
+  }
+}
+
+}  // namespace tw

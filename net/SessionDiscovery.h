@@ -1,0 +1,62 @@
+#pragma once
+// Session discovery over UDP: the search a joiner runs, and the responder that the host of a
+// session keeps open on the discovery port. How a search reaches every host on a machine is
+// explained with the wire format in DXPlayWire.cpp.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "net/DXPlayWire.h"
+#include "net/UdpSocket.h"
+
+namespace tw {
+
+// A session that answered a search.
+struct FoundSession {
+  std::string name;
+  dxwire::InstanceId instance{};
+  int members = 0;
+  int maxMembers = 0;
+  Ipv4Endpoint host;  // the answering host's address and game port
+};
+
+class SearchError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Searches for sessions of appId for searchMs milliseconds. A blank hostName searches the local
+// network and this machine; otherwise the named host (and, through it, every host on its
+// machine). Sessions are listed once each, in the order their first reply came. Throws
+// SearchError when the name does not resolve or no socket can be opened.
+std::vector<FoundSession> SearchSessions(const std::string& appId, const std::string& hostName,
+                                         std::uint16_t discoveryPort, int searchMs);
+
+// What the host tells a searcher about its session.
+struct SessionAdvert {
+  dxwire::InstanceId instance{};
+  std::uint16_t gamePort = 0;
+  int members = 0;
+  int maxMembers = 0;
+  std::string name;
+};
+
+class DiscoveryResponder {
+ public:
+  // Binds the discovery port with address reuse; Valid() is false when that fails.
+  DiscoveryResponder(std::string appId, std::uint16_t port);
+
+  bool Valid() const { return socket_.Valid(); }
+  int Fd() const { return socket_.Fd(); }
+  // Answers the queries that wait, at most maxDatagrams of them, so that a flood cannot hold
+  // the caller; anything malformed or for another application is dropped.
+  void Answer(const SessionAdvert& advert, int maxDatagrams);
+
+ private:
+  std::string appId_;
+  std::uint16_t port_;
+  UdpSocket socket_;
+};
+
+}  // namespace tw

@@ -1,0 +1,415 @@
+#include "net/SessionMesh.h"
+
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <random>
+
+namespace tw {
+namespace {
+
+// A host with room for the members and for strangers that connect and never introduce
+// themselves until they are dropped.
+constexpr std::size_t kPeerSlots = 64;
+constexpr std::size_t kMaxPacket = dxwire::kMaxMessage + 1024;
+constexpr std::size_t kMaxWaitingData = 4u << 20;
+// Bounds on the work of one Next() and of one Housekeep(), so a flood cannot hold a frame.
+constexpr int kEventsPerNext = 1024;
+constexpr int kSearchesPerDrain = 64;
+
+dxwire::Ipv4 OctetsOf(std::uint32_t host) {
+  dxwire::Ipv4 o{};
+  std::copy_n(reinterpret_cast<const std::uint8_t*>(&host), 4, o.begin());
+  return o;
+}
+
+std::uint32_t HostOf(const dxwire::Ipv4& o) { return Ipv4FromOctets(o[0], o[1], o[2], o[3]); }
+
+}  // namespace
+
+SessionMesh::SessionMesh(const MeshSettings& settings)
+    : appId_(settings.appId),
+      discoveryPort_(settings.discoveryPort),
+      maxMembers_(std::clamp(settings.maxMembers, 1, 255)),
+      joinTimeoutMs_(settings.joinTimeoutMs) {}
+
+SessionMesh::~SessionMesh() {
+  if (host_) Leave(300);
+}
+
+void SessionMesh::OpenHost(std::uint16_t preferredPort) {
+  ENetAddress bind{ENET_HOST_ANY, preferredPort};
+  host_ = enet_host_create(&bind, kPeerSlots, 1, 0, 0);
+  if (!host_ && preferredPort != 0) {
+    bind.port = 0;
+    host_ = enet_host_create(&bind, kPeerSlots, 1, 0, 0);
+  }
+  if (!host_) throw MeshError("cannot open the game socket");
+  // The checksum lets ENet throw away stray datagrams before they reach its protocol state.
+  host_->checksum = enet_crc32;
+  host_->maximumPacketSize = kMaxPacket;
+  host_->maximumWaitingData = kMaxWaitingData;
+}
+
+void SessionMesh::ConfigurePeer(ENetPeer* peer) {
+  enet_peer_timeout(peer, 0, kTimeoutMinimumMs, kTimeoutMaximumMs);
+}
+
+bool SessionMesh::OpenResponder() {
+  responder_.emplace(appId_, discoveryPort_);
+  if (!responder_->Valid()) {
+    responder_.reset();
+    return false;
+  }
+  if (onNewFd_) onNewFd_(responder_->Fd());
+  return true;
+}
+
+std::unique_ptr<SessionMesh> SessionMesh::Create(const MeshSettings& settings,
+                                                 const std::string& sessionName,
+                                                 const std::string& playerName) {
+  std::unique_ptr<SessionMesh> mesh(new SessionMesh(settings));
+  mesh->sessionName_ = sessionName;
+  std::random_device rd;
+  for (auto& b : mesh->instance_) b = static_cast<std::uint8_t>(rd());
+  std::uint16_t gamePort =
+      settings.discoveryPort < 65535 ? static_cast<std::uint16_t>(settings.discoveryPort + 1) : 0;
+  mesh->OpenHost(gamePort);
+  mesh->local_ = {mesh->NewMemberId(), 0, playerName};
+  mesh->isHost_ = true;
+  mesh->nextSeq_ = 1;
+  if (!mesh->OpenResponder()) throw MeshError("cannot open the discovery port");
+  return mesh;
+}
+
+std::unique_ptr<SessionMesh> SessionMesh::Join(const MeshSettings& settings,
+                                               const FoundSession& session,
+                                               const std::string& playerName) {
+  std::unique_ptr<SessionMesh> mesh(new SessionMesh(settings));
+  mesh->sessionName_ = session.name;
+  mesh->instance_ = session.instance;
+  mesh->local_ = {0, 0, playerName};  // id and sequence number come with the welcome
+  mesh->OpenHost(0);
+
+  ENetAddress to{session.host.host, session.host.port};
+  ENetPeer* peer = enet_host_connect(mesh->host_, &to, 1, kConnectMagic);
+  if (!peer) throw MeshError("cannot connect");
+  mesh->ConfigurePeer(peer);
+  mesh->links_[peer] = {Role::ToHost, 0, Clock::now()};
+  mesh->joinState_ = JoinState::Connecting;
+
+  const auto deadline = Clock::now() + std::chrono::milliseconds(settings.joinTimeoutMs);
+  for (;;) {
+    if (mesh->joinState_ == JoinState::Failed) throw MeshError("refused");
+    if (mesh->joinState_ == JoinState::Meeting &&
+        std::all_of(mesh->members_.begin(), mesh->members_.end(),
+                    [](const Member& m) { return m.confirmed; }))
+      break;
+    auto now = Clock::now();
+    if (now >= deadline) throw MeshError("no answer");
+    ENetEvent ev;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+    int r = enet_host_service(mesh->host_, &ev, static_cast<enet_uint32>(std::min<long long>(left, 10)));
+    if (r > 0) mesh->Handle(ev);
+  }
+  mesh->joinState_ = JoinState::None;
+  return mesh;
+}
+
+std::vector<MeshMember> SessionMesh::InitialMembers() const {
+  std::vector<MeshMember> out;
+  for (const auto& m : members_)
+    if (m.initial) out.push_back({m.id, m.seq, m.name});
+  return out;
+}
+
+std::vector<int> SessionMesh::Fds() const {
+  std::vector<int> fds;
+  if (host_) fds.push_back(static_cast<int>(host_->socket));
+  if (responder_) fds.push_back(responder_->Fd());
+  return fds;
+}
+
+SessionAdvert SessionMesh::Advert() const {
+  return {instance_, host_->address.port, static_cast<int>(members_.size()) + 1, maxMembers_,
+          sessionName_};
+}
+
+void SessionMesh::Housekeep() {
+  if (!host_) return;
+  if (responder_ && isHost_) responder_->Answer(Advert(), kSearchesPerDrain);
+  const auto now = Clock::now();
+  for (auto it = links_.begin(); it != links_.end();) {
+    if (it->second.role == Role::Incoming && now - it->second.since > kHelloTimeout) {
+      enet_peer_disconnect_now(it->first, 0);
+      it = links_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+bool SessionMesh::Next(MeshNotice& out) {
+  for (int i = 0; host_ && notices_.empty() && i < kEventsPerNext; ++i) {
+    ENetEvent ev;
+    if (enet_host_service(host_, &ev, 0) <= 0) break;
+    Handle(ev);
+  }
+  if (notices_.empty()) return false;
+  out = std::move(notices_.front());
+  notices_.pop_front();
+  return true;
+}
+
+void SessionMesh::Handle(const ENetEvent& ev) {
+  switch (ev.type) {
+    case ENET_EVENT_TYPE_CONNECT:
+      OnConnect(ev.peer, ev.data);
+      break;
+    case ENET_EVENT_TYPE_RECEIVE: {
+      // Copy out first: handling may destroy the peer's link, never the bytes we read.
+      dxwire::Bytes bytes(ev.packet->data, ev.packet->data + ev.packet->dataLength);
+      enet_packet_destroy(ev.packet);
+      OnReceive(ev.peer, bytes);
+      break;
+    }
+    case ENET_EVENT_TYPE_DISCONNECT:
+      OnDisconnect(ev.peer, ev.data);
+      break;
+    default:
+      break;
+  }
+}
+
+void SessionMesh::OnConnect(ENetPeer* peer, std::uint32_t data) {
+  auto it = links_.find(peer);
+  if (it == links_.end()) {
+    // A stranger: it must carry our connect data and introduce itself before long.
+    if (data != kConnectMagic) {
+      enet_peer_disconnect_now(peer, 0);
+      return;
+    }
+    ConfigurePeer(peer);
+    links_[peer] = {Role::Incoming, 0, Clock::now()};
+    return;
+  }
+  if (it->second.role == Role::ToHost) {
+    SendPacket(peer, dxwire::Encode(dxwire::JoinRequest{appId_, instance_, local_.name}));
+    joinState_ = JoinState::AwaitWelcome;
+  } else if (it->second.role == Role::ToMember) {
+    SendPacket(peer, dxwire::Encode(
+                         dxwire::Meet{appId_, instance_, local_.id, local_.seq, local_.name}));
+  }
+}
+
+void SessionMesh::OnReceive(ENetPeer* peer, std::span<const std::uint8_t> bytes) {
+  auto it = links_.find(peer);
+  if (it == links_.end()) return;
+  Link& link = it->second;
+  auto packet = dxwire::DecodePacket(bytes);
+  switch (link.role) {
+    case Role::Incoming:
+      if (packet) {
+        if (auto* join = std::get_if<dxwire::JoinRequest>(&*packet)) return OnJoinRequest(peer, *join);
+        if (auto* meet = std::get_if<dxwire::Meet>(&*packet)) return OnMeet(peer, *meet);
+      }
+      // Anything else as an introduction is not one of ours.
+      return Refuse(peer, dxwire::RefuseReason::NotThisSession);
+    case Role::ToHost:
+      if (!packet) return;
+      if (auto* welcome = std::get_if<dxwire::Welcome>(&*packet)) return OnWelcome(peer, *welcome);
+      if (std::holds_alternative<dxwire::Refuse>(*packet)) joinState_ = JoinState::Failed;
+      return;
+    case Role::ToMember:
+      if (!packet) return;
+      if (std::holds_alternative<dxwire::Met>(*packet)) {
+        if (Member* m = FindMember(link.memberId)) m->confirmed = true;
+        link.role = Role::Member;
+      } else if (std::holds_alternative<dxwire::Refuse>(*packet)) {
+        joinState_ = JoinState::Failed;
+      }
+      return;
+    case Role::Member:
+      if (!packet) return;  // a short or malformed message is dropped
+      if (auto* data = std::get_if<dxwire::GameData>(&*packet)) {
+        MeshNotice n{MeshNotice::Kind::Message, link.memberId, {}, {data->payload.begin(), data->payload.end()}};
+        notices_.push_back(std::move(n));
+      }
+      return;
+  }
+}
+
+void SessionMesh::Refuse(ENetPeer* peer, dxwire::RefuseReason reason) {
+  SendPacket(peer, dxwire::Encode(dxwire::Refuse{reason}));
+  // The refusal goes out before the disconnect; the link is forgotten now.
+  enet_peer_disconnect_later(peer, 0);
+  links_.erase(peer);
+}
+
+void SessionMesh::OnJoinRequest(ENetPeer* peer, const dxwire::JoinRequest& req) {
+  if (!isHost_ || Joining()) return Refuse(peer, dxwire::RefuseReason::NotHost);
+  if (req.appId != appId_ || req.instance != instance_)
+    return Refuse(peer, dxwire::RefuseReason::NotThisSession);
+  if (static_cast<int>(members_.size()) + 1 >= maxMembers_)
+    return Refuse(peer, dxwire::RefuseReason::Full);
+
+  dxwire::Welcome welcome;
+  welcome.yourId = NewMemberId();
+  welcome.yourSeq = nextSeq_++;
+  welcome.maxMembers = static_cast<std::uint8_t>(maxMembers_);
+  welcome.members.push_back({local_.id, local_.seq, {}, host_->address.port, local_.name});
+  for (const auto& m : members_) {
+    // A member that reached us over loopback is on our machine: the joiner finds it at the
+    // address by which it reached us.
+    std::uint32_t addr = IsLoopback(m.peer->address.host) ? 0 : m.peer->address.host;
+    welcome.members.push_back({m.id, m.seq, OctetsOf(addr), m.peer->address.port, m.name});
+  }
+  SendPacket(peer, dxwire::Encode(welcome));
+  members_.push_back({welcome.yourId, welcome.yourSeq, req.playerName, peer, true, false});
+  links_[peer] = {Role::Member, welcome.yourId, Clock::now()};
+  notices_.push_back({MeshNotice::Kind::Add, welcome.yourId, req.playerName, {}});
+}
+
+void SessionMesh::OnMeet(ENetPeer* peer, const dxwire::Meet& meet) {
+  // A newcomer is younger than everyone it meets; a claim to be older could steal the host role.
+  if (local_.id == 0 || meet.appId != appId_ || meet.instance != instance_ ||
+      meet.id == local_.id || FindMember(meet.id) || meet.seq <= local_.seq)
+    return Refuse(peer, dxwire::RefuseReason::NotThisSession);
+  if (static_cast<int>(members_.size()) + 1 >= maxMembers_)
+    return Refuse(peer, dxwire::RefuseReason::Full);
+  members_.push_back({meet.id, meet.seq, meet.playerName, peer, true, false});
+  nextSeq_ = std::max(nextSeq_, meet.seq + 1);
+  links_[peer] = {Role::Member, meet.id, Clock::now()};
+  SendPacket(peer, dxwire::Encode(dxwire::Met{}));
+  notices_.push_back({MeshNotice::Kind::Add, meet.id, meet.playerName, {}});
+}
+
+void SessionMesh::OnWelcome(ENetPeer* peer, const dxwire::Welcome& welcome) {
+  if (joinState_ != JoinState::AwaitWelcome) return;
+  local_.id = welcome.yourId;
+  local_.seq = welcome.yourSeq;
+  maxMembers_ = welcome.maxMembers;
+  nextSeq_ = welcome.yourSeq + 1;
+  const auto& hostEntry = welcome.members.front();
+  members_.push_back({hostEntry.id, hostEntry.seq, hostEntry.name, peer, true, true});
+  links_[peer] = {Role::Member, hostEntry.id, Clock::now()};
+  for (std::size_t i = 1; i < welcome.members.size(); ++i) {
+    const auto& e = welcome.members[i];
+    std::uint32_t addr = HostOf(e.address);
+    ENetAddress to{addr == 0 ? peer->address.host : addr, e.port};
+    ENetPeer* other = enet_host_connect(host_, &to, 1, kConnectMagic);
+    if (!other) {
+      joinState_ = JoinState::Failed;
+      return;
+    }
+    ConfigurePeer(other);
+    links_[other] = {Role::ToMember, e.id, Clock::now()};
+    members_.push_back({e.id, e.seq, e.name, other, false, true});
+    nextSeq_ = std::max(nextSeq_, e.seq + 1);
+  }
+  joinState_ = JoinState::Meeting;
+}
+
+void SessionMesh::OnDisconnect(ENetPeer* peer, std::uint32_t data) {
+  auto it = links_.find(peer);
+  if (it == links_.end()) return;
+  Link link = it->second;
+  links_.erase(it);
+  if (link.role == Role::Incoming) return;
+  if (Joining() && link.role != Role::Member) {
+    joinState_ = JoinState::Failed;
+    return;
+  }
+  auto m = std::find_if(members_.begin(), members_.end(),
+                        [&](const Member& x) { return x.id == link.memberId; });
+  if (m == members_.end()) return;
+  bool initial = m->initial;
+  members_.erase(m);
+  if (Joining()) {
+    // Someone we were told about is gone before we were in: the list we got no longer holds.
+    if (initial) joinState_ = JoinState::Failed;
+    if (!initial) notices_.push_back({MeshNotice::Kind::Delete, link.memberId, {}, {}});
+    return;
+  }
+  notices_.push_back({MeshNotice::Kind::Delete, link.memberId, {}, {}});
+  // Everyone else gone without a goodbye: it is we who lost the session.
+  if (data != kGoodbye && members_.empty()) notices_.push_back({MeshNotice::Kind::Lost, 0, {}, {}});
+  UpdateHost();
+}
+
+void SessionMesh::UpdateHost() {
+  if (isHost_) return;
+  auto older = [&](const Member& m) {
+    return m.seq < local_.seq || (m.seq == local_.seq && m.id < local_.id);
+  };
+  if (std::any_of(members_.begin(), members_.end(), older)) return;
+  isHost_ = true;
+  for (const auto& m : members_) nextSeq_ = std::max(nextSeq_, m.seq + 1);
+  // Without the discovery port the session goes on, only unseen by searches.
+  OpenResponder();
+}
+
+bool SessionMesh::Send(std::uint32_t to, std::span<const std::uint8_t> message) {
+  if (!host_) return false;
+  auto bytes = dxwire::EncodeGameData(message);
+  ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+  if (!packet) return false;
+  bool matched = to == 0;
+  for (const auto& m : members_) {
+    if (to != 0 && m.id != to) continue;
+    matched = true;
+    if (m.confirmed) enet_peer_send(m.peer, 0, packet);
+  }
+  if (packet->referenceCount == 0) enet_packet_destroy(packet);
+  // Out now rather than at the next drain: a message waits for no frame.
+  enet_host_flush(host_);
+  return matched;
+}
+
+void SessionMesh::SendPacket(ENetPeer* peer, const dxwire::Bytes& bytes) {
+  ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+  if (packet && enet_peer_send(peer, 0, packet) != 0) enet_packet_destroy(packet);
+  enet_host_flush(host_);
+}
+
+void SessionMesh::Leave(int waitMs) {
+  if (!host_) return;
+  responder_.reset();
+  std::vector<ENetPeer*> peers;
+  for (auto& [peer, link] : links_) {
+    // Messages already queued still go out before the goodbye.
+    enet_peer_disconnect_later(peer, kGoodbye);
+    peers.push_back(peer);
+  }
+  links_.clear();
+  members_.clear();
+  notices_.clear();
+  const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+  auto pending = [&] {
+    return std::any_of(peers.begin(), peers.end(),
+                       [](ENetPeer* p) { return p->state != ENET_PEER_STATE_DISCONNECTED; });
+  };
+  while (pending() && Clock::now() < deadline) {
+    ENetEvent ev;
+    if (enet_host_service(host_, &ev, 5) > 0 && ev.type == ENET_EVENT_TYPE_RECEIVE)
+      enet_packet_destroy(ev.packet);
+  }
+  enet_host_destroy(host_);
+  host_ = nullptr;
+}
+
+std::uint32_t SessionMesh::NewMemberId() {
+  std::random_device rd;
+  for (;;) {
+    std::uint32_t id = rd();
+    if (id != 0 && id != local_.id && !FindMember(id)) return id;
+  }
+}
+
+SessionMesh::Member* SessionMesh::FindMember(std::uint32_t id) {
+  for (auto& m : members_)
+    if (m.id == id) return &m;
+  return nullptr;
+}
+
+}  // namespace tw

@@ -1,0 +1,156 @@
+#pragma once
+// SessionMesh: one open session on ENet. Every member holds a connection to every other member
+// (a full mesh), so messages go straight from sender to receiver in the sender's order, and when
+// the host leaves nobody has to reconnect: the oldest remaining member (lowest join sequence
+// number) is the host from that moment, answers searches and admits joiners. Each member works
+// this out for itself from the same member list, so no hand-over message is needed.
+//
+// The mesh turns traffic into notices (a member came, left, sent a message; the session was
+// lost). The component fires them as events; the mesh itself never calls game code.
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "net/DXPlayWire.h"
+#include "net/SessionDiscovery.h"
+
+struct _ENetHost;
+struct _ENetPeer;
+struct _ENetEvent;
+
+namespace tw {
+
+struct MeshNotice {
+  enum class Kind { Add, Delete, Message, Lost };
+  Kind kind = Kind::Add;
+  std::uint32_t id = 0;
+  std::string name;    // Add
+  dxwire::Bytes bytes; // Message
+};
+
+struct MeshMember {
+  std::uint32_t id = 0;
+  std::uint32_t seq = 0;
+  std::string name;
+};
+
+class MeshError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct MeshSettings {
+  std::string appId;
+  std::uint16_t discoveryPort = 0;
+  int maxMembers = 6;
+  int joinTimeoutMs = 5000;
+};
+
+class SessionMesh {
+ public:
+  // ENet's connect data and the goodbye in a disconnect (see DXPlayWire.cpp).
+  static constexpr std::uint32_t kConnectMagic = 0x544E5731;
+  static constexpr std::uint32_t kGoodbye = 0x54574259;
+  // Keep-alive: a member that stops answering is dropped within about this long.
+  static constexpr std::uint32_t kTimeoutMinimumMs = 3000, kTimeoutMaximumMs = 4000;
+  // A connection that has not introduced itself by then is dropped.
+  static constexpr std::chrono::seconds kHelloTimeout{5};
+
+  // Creates a session as its host: binds the game port (the discovery port + 1 when free, so
+  // that it can be forwarded, else any) and the discovery port. Throws MeshError.
+  static std::unique_ptr<SessionMesh> Create(const MeshSettings& settings,
+                                             const std::string& sessionName,
+                                             const std::string& playerName);
+  // Joins a found session: asks its host, then meets every member the host names. Blocks
+  // until all answered or the join time-out passed. Throws MeshError.
+  static std::unique_ptr<SessionMesh> Join(const MeshSettings& settings, const FoundSession& session,
+                                           const std::string& playerName);
+  // Leaves with a goodbye if Leave has not been called.
+  ~SessionMesh();
+  SessionMesh(const SessionMesh&) = delete;
+  SessionMesh& operator=(const SessionMesh&) = delete;
+
+  const MeshMember& Local() const { return local_; }
+  // The other members present when the session was opened, in list order.
+  std::vector<MeshMember> InitialMembers() const;
+  bool IsHost() const { return isHost_; }
+  // Sockets the receive thread waits on.
+  std::vector<int> Fds() const;
+  // Called with the discovery socket when this member becomes host and opens it.
+  void SetNewFdListener(std::function<void(int)> listener) { onNewFd_ = std::move(listener); }
+
+  // Answers searches and drops connections that never introduced themselves; cheap, once per
+  // drain.
+  void Housekeep();
+  // Handles waiting traffic until a notice is ready and hands it out; false when there is
+  // none now. Each call does a bounded amount of work.
+  bool Next(MeshNotice& out);
+  // Sends a game message reliably to one member or, with id 0, to every other member.
+  // False when id names no member.
+  bool Send(std::uint32_t to, std::span<const std::uint8_t> message);
+  // Says goodbye to everyone, waits up to waitMs for the goodbyes to be taken, and shuts down.
+  void Leave(int waitMs);
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  enum class Role { Incoming, ToHost, ToMember, Member };
+  struct Link {
+    Role role = Role::Incoming;
+    std::uint32_t memberId = 0;
+    Clock::time_point since;
+  };
+  struct Member {
+    std::uint32_t id = 0;
+    std::uint32_t seq = 0;
+    std::string name;
+    _ENetPeer* peer = nullptr;
+    bool confirmed = false;  // met: messages may go to it
+    bool initial = false;    // listed when we joined, not announced by a notice
+  };
+  enum class JoinState { None, Connecting, AwaitWelcome, Meeting, Failed };
+
+  explicit SessionMesh(const MeshSettings& settings);
+  void OpenHost(std::uint16_t preferredPort);
+  void ConfigurePeer(_ENetPeer* peer);
+  bool OpenResponder();
+  void Handle(const _ENetEvent& ev);
+  void OnConnect(_ENetPeer* peer, std::uint32_t data);
+  void OnReceive(_ENetPeer* peer, std::span<const std::uint8_t> bytes);
+  void OnDisconnect(_ENetPeer* peer, std::uint32_t data);
+  void OnJoinRequest(_ENetPeer* peer, const dxwire::JoinRequest& req);
+  void OnMeet(_ENetPeer* peer, const dxwire::Meet& meet);
+  void OnWelcome(_ENetPeer* peer, const dxwire::Welcome& welcome);
+  void Refuse(_ENetPeer* peer, dxwire::RefuseReason reason);
+  void SendPacket(_ENetPeer* peer, const dxwire::Bytes& bytes);
+  void UpdateHost();
+  std::uint32_t NewMemberId();
+  Member* FindMember(std::uint32_t id);
+  bool Joining() const { return joinState_ != JoinState::None; }
+  SessionAdvert Advert() const;
+
+  std::string appId_;
+  std::uint16_t discoveryPort_;
+  int maxMembers_;
+  int joinTimeoutMs_;
+  std::string sessionName_;
+  dxwire::InstanceId instance_{};
+  MeshMember local_;
+  _ENetHost* host_ = nullptr;
+  bool isHost_ = false;
+  std::uint32_t nextSeq_ = 1;
+  std::vector<Member> members_;  // remote members in list order
+  std::unordered_map<_ENetPeer*, Link> links_;
+  std::deque<MeshNotice> notices_;
+  std::optional<DiscoveryResponder> responder_;
+  std::function<void(int)> onNewFd_;
+  JoinState joinState_ = JoinState::None;
+};
+
+}  // namespace tw
