@@ -28,14 +28,16 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 std::string_view UpToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
-std::uint32_t BlendPixel(std::uint32_t dst, std::uint32_t src, unsigned a) {
-  const unsigned na = 255 - a;
-  std::uint32_t out = 0;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    const unsigned d = (dst >> shift) & 0xFF, s = (src >> shift) & 0xFF;
-    out |= std::uint32_t((s * a + d * na + 127) / 255) << shift;
-  }
-  return out;
+// Exact (s * a + d * (255 - a)) / 255, rounded, for red and blue at once and then green.
+std::uint32_t BlendPixel(std::uint32_t dst, std::uint32_t src, std::uint32_t a) {
+  const std::uint32_t na = 255 - a;
+  const auto div255 = [](std::uint32_t t) {  // per 16-bit lane, t <= 255 * 255
+    t += 0x00800080u;
+    return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  };
+  const std::uint32_t rb = div255((src & 0xFF00FFu) * a + (dst & 0xFF00FFu) * na);
+  const std::uint32_t g = div255(((src >> 8) & 0xFFu) * a + ((dst >> 8) & 0xFFu) * na);
+  return rb | (g << 8);
 }
 
 }  // namespace
@@ -93,19 +95,27 @@ void TTextCache::Render(TEntry& entry) {
   if (!image) return;
   // Blended output is ARGB8888 whatever the colour; only its alpha is the coverage.
   if (image->format->BytesPerPixel == 4 && SDL_LockSurface(image) == 0) {
-    entry.imageWidth = image->w;
-    entry.imageHeight = image->h;
-    entry.coverage.resize(std::size_t(image->w) * std::size_t(image->h));
     const std::uint32_t amask = image->format->Amask;
     const int ashift = image->format->Ashift;
     for (int y = 0; y < image->h; ++y) {
       const auto* row = reinterpret_cast<const std::uint32_t*>(
           static_cast<const std::uint8_t*>(image->pixels) + std::size_t(y) * image->pitch);
-      std::uint8_t* out = entry.coverage.data() + std::size_t(y) * image->w;
-      for (int x = 0; x < image->w; ++x) out[x] = std::uint8_t((row[x] & amask) >> ashift);
+      for (int x = 0; x < image->w;) {
+        if ((row[x] & amask) == 0) {
+          ++x;
+          continue;
+        }
+        TRun run{x, y, 0, std::uint32_t(entry.coverage.size())};
+        for (; x < image->w && (row[x] & amask) != 0; ++x)
+          entry.coverage.push_back(std::uint8_t((row[x] & amask) >> ashift));
+        run.length = x - run.x;
+        entry.runs.push_back(run);
+      }
     }
     SDL_UnlockSurface(image);
-    bytes_ += entry.coverage.size();
+    entry.runs.shrink_to_fit();
+    entry.coverage.shrink_to_fit();
+    bytes_ += entry.Bytes();
   }
   SDL_FreeSurface(image);
   Trim();
@@ -115,7 +125,7 @@ void TTextCache::Trim() {
   while (entries_.size() > 1 &&
          (entries_.size() > limits_.entries || bytes_ > limits_.bytes)) {
     TEntry& last = entries_.back();
-    bytes_ -= last.coverage.size();
+    bytes_ -= last.Bytes();
     index_.erase(last.key);
     entries_.pop_back();
   }
@@ -133,20 +143,20 @@ void TTextCache::Draw(TSurface& surface, int x, int y, const TTextFont& font,
                       std::string_view text, std::uint32_t pixel) {
   TEntry& entry = Lookup(font, text);
   if (!entry.rendered) Render(entry);
-  if (entry.coverage.empty()) return;
+  if (entry.runs.empty()) return;
   pixel &= 0xFFFFFFu;
-  // 64-bit bounds: a text placed far off the surface must clip, not overflow.
-  const auto clampTo = [](long long v, int hi) { return int(std::clamp<long long>(v, 0, hi)); };
-  const int x0 = clampTo(x, surface.Width()), x1 = clampTo(0LL + x + entry.imageWidth, surface.Width());
-  const int y0 = clampTo(y, surface.Height()), y1 = clampTo(0LL + y + entry.imageHeight, surface.Height());
-  for (int py = y0; py < y1; ++py) {
-    const std::uint8_t* cov = entry.coverage.data() + std::size_t(py - (long long)y) * entry.imageWidth;
-    std::uint32_t* dst = surface.Row(py);
-    for (int px = x0; px < x1; ++px) {
-      const unsigned a = cov[px - (long long)x];
-      if (a == 0) continue;
-      dst[px] = a == 255 ? pixel : BlendPixel(dst[px], pixel, a);
-    }
+  // 64-bit coordinates: a text placed far off the surface must clip, not overflow.
+  const long long ox = x, oy = y, w = surface.Width(), h = surface.Height();
+  for (const TRun& run : entry.runs) {
+    const long long py = oy + run.y;
+    if (py < 0 || py >= h) continue;
+    const long long start = std::max(ox + run.x, 0LL);
+    const long long end = std::min(ox + run.x + run.length, w);
+    if (start >= end) continue;
+    const std::uint8_t* alpha = entry.coverage.data() + run.offset + (start - ox - run.x);
+    std::uint32_t* dst = surface.Row(int(py)) + start;
+    for (long long n = end - start; n > 0; --n, ++dst, ++alpha)
+      *dst = *alpha == 255 ? pixel : BlendPixel(*dst, pixel, *alpha);
   }
 }
 

@@ -3,8 +3,9 @@
 // FreeType for nothing.
 //
 // An entry holds a string's measure (advance width, line height) and, once it has been drawn,
-// its coverage bitmap: one byte of alpha per pixel, independent of colour, so the same text in
-// another colour (a highlighted menu word, say) is not rendered again. Entries are kept in
+// its coverage: one byte of alpha per inked pixel, independent of colour, so the same text in
+// another colour (a highlighted menu word, say) is not rendered again. Only the runs of inked
+// pixels are kept, so drawing skips the empty bulk of a text's box. Entries are kept in
 // least-recently-used order under a cap on their number and on their bitmap bytes; a HUD needs
 // a few dozen, so the cap only bites on texts that keep changing.
 #include <cstddef>
@@ -62,14 +63,20 @@ class TTextCache {
   std::size_t Bytes() const { return bytes_; }
 
  private:
+  // A horizontal stretch of inked pixels, relative to the text's top-left corner.
+  struct TRun {
+    std::int32_t x, y, length;
+    std::uint32_t offset;  // first alpha byte in TEntry::coverage
+  };
   struct TEntry {
     std::string key;
     std::string utf8;
     TTF_Font* font = nullptr;
     int width = 0, height = 0;
     bool rendered = false;
-    int imageWidth = 0, imageHeight = 0;
-    std::vector<std::uint8_t> coverage;  // imageWidth x imageHeight, rows top to bottom
+    std::vector<TRun> runs;              // top to bottom, left to right
+    std::vector<std::uint8_t> coverage;  // the runs' alpha, one after another
+    std::size_t Bytes() const { return runs.size() * sizeof(TRun) + coverage.size(); }
   };
   using TList = std::list<TEntry>;
 
