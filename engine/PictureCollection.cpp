@@ -54,7 +54,7 @@ void TPictureCollectionItem::SetPicture(TSurface picture) {
 void TPictureCollectionItem::SetDib(TDib dib) {
   picture_ = std::move(dib);
   ClearPatterns();
-  if (initialised_) BuildPatterns();
+  if (initialised_ || owner_.DisplayReady()) BuildPatterns();
 }
 
 int TPictureCollectionItem::CellWidth() const {

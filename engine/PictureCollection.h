@@ -66,7 +66,7 @@ class TPictureCollectionItem {
   void SetTransparentColor(TColor value);
 
   // The pixels (0x00RRGGBB). Replacing the picture drops the built patterns and rebuilds
-  // them when the item is initialised.
+  // them at once when the collection is bound to an initialised display.
   const TSurface& Picture() const { return picture_.Pixels; }
   void SetPicture(TSurface picture);
   // The picture with the bit depth and colour table it was stored with.
