@@ -36,7 +36,7 @@ def sprat(defs, beat, sw):
     out += clipped(defs, body, path(f"M12,{yc + 0.5} Q26,{yc - 1.5} 40,{yc}", "none", "#B9A6E8", 1.4))
     out += highlight(f"M20,{yc - 4.5} Q28,{yc - 6.5} 35,{yc - 4.5}", sw)
     out += path(f"M33,{yc - 3} Q31,{yc} 33,{yc + 3}", "none", OUTLINE, sw * 0.5)
-    out += fin(30, yc + 2, 6, 2.2, 150 + 25 * beat, "#B5D8F5", sw)
+    out += fin(30, yc + 2, 7, 3.2, 150 + 25 * beat, "#B5D8F5", sw)
     out += eye(36.5, yc - 1, 3, sw)
     return out
 
@@ -57,7 +57,7 @@ def sunny(defs, beat, sw):
     out += highlight("M19,8 Q27,4.5 35,7", sw)
     out += ellipse(37.5, 21.5, 3, 1.8, "#FF9D8A", None)
     out += path("M42.5,18 Q41,19.5 43,20.5", "none", OUTLINE, sw * 0.6)
-    out += fin(31, 19, 8, 3, 160 + 30 * beat, "#FFB04A", sw)
+    out += fin(31, 19, 9, 4.2, 160 + 30 * beat, "#FFB04A", sw)
     out += eye(36.5, 13, 4, sw)
     return out
 
@@ -80,7 +80,7 @@ def mackerel(defs, beat, sw):
                                            "#C9E9E0", 1.2))
     out += highlight(f"M34,{yc - 6} Q40,{yc - 6.5} 45,{yc - 4}", sw)
     out += path(f"M41,{yc - 3} Q39,{yc} 41,{yc + 3.5}", "none", OUTLINE, sw * 0.5)
-    out += fin(36, yc + 2.5, 7, 2.2, 150 + 25 * beat, "#8ED8C8", sw)
+    out += fin(36, yc + 2.5, 8, 3.2, 150 + 25 * beat, "#8ED8C8", sw)
     out += eye(44, yc - 1.5, 3.2, sw)
     return out
 
@@ -99,7 +99,7 @@ def mullet(defs, beat, sw):
     out += clipped(defs, body, path(f"M12,{yc} Q28,{yc - 2.5} 46,{yc - 1}", "none", "#FFD84A", 2.2))
     out += highlight(f"M22,{yc - 6.5} Q30,{yc - 9} 38,{yc - 7}", sw)
     out += path(f"M45,{yc + 5} q-1,4 -4,5 M46.5,{yc + 4.5} q0,4 -2,6", "none", OUTLINE, sw * 0.55)
-    out += fin(34, yc + 3, 7, 2.5, 150 + 25 * beat, "#FFB39A", sw)
+    out += fin(34, yc + 3, 8, 3.5, 150 + 25 * beat, "#FFB39A", sw)
     out += eye(40, yc - 2.5, 3.5, sw)
     return out
 
@@ -121,7 +121,7 @@ def puffer(defs, beat, sw):
     out += clipped(defs, body, spots)
     out += highlight("M17,6 Q23,3.5 29,6", sw)
     out += ellipse(35, 18.5, 1.6, 1.8, "#C94A3A", OUTLINE, sw * 0.5)
-    out += fin(25, 18, 6, 3, 160 + 35 * beat, "#FFD070", sw)
+    out += fin(25, 18, 7, 4, 160 + 35 * beat, "#FFD070", sw)
     out += eye(29, 12, 4.5, sw)
     return out
 
@@ -163,7 +163,7 @@ def goldfish(defs, beat, sw):
                      for x in (29, 33, 37) for y in (yc - 5, yc - 1, yc + 3))
     out += clipped(defs, body, scales)
     out += highlight("M31,14.5 Q39,11 46,15", sw)
-    out += fin(41, yc + 2.5, 8, 3, 150 + 30 * beat, "#FF8A40", sw)
+    out += fin(41, yc + 2.5, 9, 4, 150 + 30 * beat, "#FF8A40", sw)
     out += eye(46, yc - 3, 3.6, sw)
     # The crown says this one is special; it sits on the head and sways with the fish.
     out += path("M40,12.5 L39,5 L42.5,8 L45,3.5 L47.5,8 L51,5.5 L50,13 Z", "#FFE04A", OUTLINE, sw * 0.75)

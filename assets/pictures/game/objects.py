@@ -112,11 +112,12 @@ def chest():
     wood = d.linear([(0, "#E3A862"), (0.5, "#C8843F"), (1, "#8A5226")])
     for k in range(5):
         out = ""
-        lid = [0, 0, 8, 22, 30][k]
-        if lid:
-            # Open lid behind the chest, with the gold heaped inside.
-            out += group(path("M7,22 Q7,10 28,10 Q49,10 49,22 Z", wood, OUTLINE, 2.5)
-                         + path("M7,18 L49,18", "none", "#8A5226", 2), rotate(-lid, 49, 22))
+        lift = [0, 0, 5, 0, 0][k]
+        if k >= 3:
+            # Open: the lid stands up behind the box, its inside showing, gold heaped in front.
+            out += path("M8,22 L11,5 Q28,1 45,5 L48,22 Z", wood, OUTLINE, 2.5)
+            out += path("M12,20 L14,8 Q28,5 42,8 L44,20 Z", "#8A5226", OUTLINE, 1.5)
+        if k >= 2:
             out += path("M10,24 Q14,16 20,19 Q25,12 31,18 Q37,14 40,20 Q45,18 46,24 Z", "#FFD84A", OUTLINE, 1.8)
             out += circle(22, 20, 2, "#FFF08A", OUTLINE, 1) + circle(34, 18.5, 2, "#FFF08A", OUTLINE, 1)
             out += circle(28, 16, 2.2, "#E8442E", OUTLINE, 1)
@@ -124,9 +125,11 @@ def chest():
         out += path("M7,31 L49,31 M7.5,39 L48.5,39", "none", "#8A5226", 1.5)
         out += path("M13,22 L14,47 M42,22 L41,47", "none", "#6A6A7A", 4) + \
             path("M13,22 L14,47 M42,22 L41,47", "none", "#B4B4C2", 2)
-        if not lid:
-            out += path("M7,22 Q7,10 28,10 Q49,10 49,22 Z", wood, OUTLINE, 2.5)
-            out += path("M13,12 L13,22 M42,12 L42,22", "none", "#B4B4C2", 2.5)
+        if k < 3:
+            # Closed, or lifting on a glint of gold (pattern 2).
+            out += group(path("M7,22 Q7,10 28,10 Q49,10 49,22 Z", wood, OUTLINE, 2.5)
+                         + path("M13,12 L13,22 M42,12 L42,22", "none", "#B4B4C2", 2.5),
+                         f"translate(0,{-lift}) rotate({-4 if lift else 0} 49 22)")
         out += path("M24,22 L32,22 L32,30 L24,30 Z", "#FFD84A", OUTLINE, 1.5) + circle(28, 25.5, 1.2, OUTLINE, None)
         if k >= 3:
             out += sparkle(18, 8, 4, "#FFFFFF") + sparkle(40, 4, 3, "#FFF6B0")

@@ -20,7 +20,7 @@ def volna():
     crest = []
     for i in range(0, w * 2 + 1):
         x = i / 2
-        y = 11 - 3.2 * abs(math.sin(math.pi * x / 52)) ** 0.7 * 1.0 + 1.6 * math.sin(2 * math.pi * x / 151 + 1.3)
+        y = 13 - 6 * abs(math.sin(math.pi * x / 52)) ** 0.6 + 1.6 * math.sin(2 * math.pi * x / 151 + 1.3)
         crest.append((x, y))
     bottom = []
     for i in range(0, w + 1, 2):
@@ -33,7 +33,7 @@ def volna():
     # Foam on the crest tops and a paler ripple below them.
     foam = []
     for k in range(0, w // 52 + 2):
-        cx = k * 52
+        cx = 26 + k * 52
         foam.append(f"M{fmt(cx - 14)},{fmt(crest[min(len(crest) - 1, max(0, int((cx - 14) * 2)))][1] + 3)} "
                     f"Q{fmt(cx)},{fmt(crest[min(len(crest) - 1, int(cx * 2))][1] + 0.5)} "
                     f"{fmt(cx + 14)},{fmt(crest[min(len(crest) - 1, int((cx + 14) * 2))][1] + 3)}")
@@ -87,12 +87,14 @@ def strand(base_x, base_y, height, width, phase, sway, curl, leaves):
         i = 5 + j * (n - 7) // max(1, leaves - 1) if leaves > 1 else n // 2
         x, y = centre[i]
         side = 1 if j % 2 == 0 else -1
-        ln = width * 1.2 * (1 - i / n * 0.5)
+        ln = width * 1.9 * (1 - i / n * 0.5)
         a = math.radians(-60 + 15 * math.sin(phase + i * 0.3)) if side > 0 else math.radians(-120 - 15 * math.sin(phase + i * 0.3))
         ex, ey = x + math.cos(a) * ln, y + math.sin(a) * ln
         mx, my = (x + ex) / 2, (y + ey) / 2
-        leaf += path(f"M{fmt(x)},{fmt(y)} Q{fmt(mx - 3 * side)},{fmt(my + 3)} {fmt(ex)},{fmt(ey)} "
-                     f"Q{fmt(mx + 3 * side)},{fmt(my - 3)} {fmt(x)},{fmt(y)} Z", "#5DBB4A", OUTLINE, 1.5)
+        px, py = -(ey - y) / ln * ln * 0.32, (ex - x) / ln * ln * 0.32
+        leaf += path(f"M{fmt(x)},{fmt(y)} Q{fmt(mx + px)},{fmt(my + py)} {fmt(ex)},{fmt(ey)} "
+                     f"Q{fmt(mx - px)},{fmt(my - py)} {fmt(x)},{fmt(y)} Z", "#5DBB4A", OUTLINE, 1.5)
+        leaf += path(f"M{fmt(x)},{fmt(y)} L{fmt(mx)},{fmt(my)}", "none", "#2F8A3A", 1)
     mid = path("M" + pts(centre[:-2]), "none", "#8ED873", 1.2)
     return leaf, blade, mid
 
@@ -117,14 +119,14 @@ def seaweed(name, w, h, blades, frames=8):
 
 def sheets():
     tall = seaweed("Vodorosl1", 66, 236, [
-        (26, 222, 11, 14, 2.6, 5, 0.0),
-        (38, 176, 10, 12, 3.0, 4, 0.9),
-        (18, 130, 9, 10, 2.2, 3, 1.7),
-        (46, 96, 8, 9, 2.4, 2, 2.4),
+        (28, 222, 15, 14, 2.6, 6, 0.0),
+        (42, 176, 14, 12, 3.0, 5, 0.9),
+        (17, 134, 13, 10, 2.2, 4, 1.7),
+        (50, 96, 11, 9, 2.4, 3, 2.4),
     ])
     short = seaweed("Vodorosl2", 56, 124, [
-        (24, 110, 10, 9, 2.4, 3, 0.0),
-        (34, 84, 9, 8, 2.8, 2, 1.1),
-        (15, 62, 8, 6, 2.0, 2, 2.0),
+        (25, 110, 14, 9, 2.4, 4, 0.0),
+        (37, 84, 13, 8, 2.8, 3, 1.1),
+        (14, 64, 11, 6, 2.0, 2, 2.0),
     ])
     return [volna()] + bubbles() + [tall, short]

@@ -18,41 +18,43 @@ def player():
     sheet = Sheet("Player", 110, 128, 1)
     d = sheet.defs
     out = ""
-    # Boat: bow up at the left, where the line goes over the side.
-    hull = "M2,86 Q8,96 20,98 L100,98 Q106,97 108,90 L106,112 Q100,126 80,127 L30,127 Q12,125 6,110 Z"
-    out += path(hull, d.linear([(0, "#E3A862"), (0.5, "#C8843F"), (1, "#8A5226")]), OUTLINE, 3)
-    clip = d.clip(f'<path d="{hull}"/>')
-    planks = "".join(path(f"M4,{y} Q50,{y + 3} 107,{y - 1}", "none", "#8A5226", 1.5) for y in (108, 117))
-    stripe = path("M3,99 Q10,104 22,104.5 L104,104.5 L108,101 L108,96 Q100,98 20,98 Q8,96 2,88 Z", "#FFF4D6", None)
-    stripe += path("M3,99 Q10,104 22,104.5 L104,104.5", "none", "#2E7FC2", 2)
-    out += group(planks + stripe, clip=clip)
-    out += path("M2,86 Q8,96 20,98 L100,98 Q106,97 108,90", "none", OUTLINE, 3)
-    out += path("M4,88 Q9,95 20,96 L100,96 Q104,95 106,91", "none", "#F2C788", 1.5)
-    # The catch bucket in the stern.
-    out += path("M92,80 L106,80 L104,97 L94,97 Z", d.linear([(0, "#9FB4C4"), (1, "#5E7284")], 0, 0, 1, 0),
-                OUTLINE, 2)
-    out += path("M93,84 L105,84", "none", "#5E7284", 1.5)
-    out += path("M97,80 q1,-7 5,-9 l2,4 q-3,1 -4,5", "#F6BE47", OUTLINE, 1.5)
-    # Angler: striped jumper, ginger beard, yellow sou'wester.
-    body = "M62,98 L62,62 Q62,48 76,46 L86,46 Q98,48 98,62 L98,98 Z"
+    # Angler (behind the boat's side): striped jumper, ginger beard, yellow sou'wester.
+    body = "M63,97 Q61,64 68,54 Q80,45 92,54 Q99,64 97,97 Z"
     out += path(body, "#2E5FA8", OUTLINE, 2.5)
     bclip = d.clip(f'<path d="{body}"/>')
-    out += group("".join(path(f"M60,{y} L100,{y}", "none", "#FFF4D6", 3.2) for y in (58, 66, 74, 82, 90)),
+    out += group("".join(path(f"M58,{y} L102,{y}", "none", "#FFF4D6", 3.2) for y in (60, 68, 76, 84, 92)),
                  clip=bclip)
     out += path(body, "none", OUTLINE, 2.5)
     # Arms reach forward to the rod grip; the fists are part of the rod picture.
-    out += path("M70,52 Q62,58 60,64 L65,66 Q68,61 74,58 Z", "#2E5FA8", OUTLINE, 2)
-    out += path("M80,54 Q74,64 68,70 L72,73 Q80,67 86,60 Z", "#3A6DB8", OUTLINE, 2)
+    for arm in ("M73,56 Q64,58 59,63", "M91,58 Q90,72 71,71"):
+        out += path(arm, "none", OUTLINE, 8.5) + path(arm, "none", "#3A6DB8", 5)
+    out += path("M88,62 Q88,68 80,69", "none", "#FFF4D6", 1.6)
     out += ellipse(80, 29, 14, 14.5, d.radial([(0, "#FFE0C2"), (1, SKIN)], 0.4, 0.35, 0.7), OUTLINE, 2.5)
     out += path("M66,30 Q68,48 80,50 Q92,48 94,30 Q90,38 80,38 Q70,38 66,30 Z", "#E07A2E", OUTLINE, 2)
     out += path("M72,40 Q80,36 86,40", "none", "#B85A1E", 1.5)
     out += ellipse(70, 31, 4, 3.5, "#F59A8A", OUTLINE, 1.5)
-    out += circle(76, 25, 2, "#24160C", None) + circle(76.6, 24.3, 0.7, "#FFFFFF", None)
-    out += path("M72.5,21 Q75.5,19.5 79,21", "none", OUTLINE, 1.5)
+    out += ellipse(76, 25, 3, 3.5, "#FFFFFF", OUTLINE, 1.2)
+    out += circle(75, 25.5, 1.8, "#24160C", None) + circle(75.5, 24.6, 0.6, "#FFFFFF", None)
+    out += path("M72,20 Q75.5,18.5 79.5,20.5", "none", OUTLINE, 1.6)
     hat = "M62,20 Q64,4 80,3 Q96,4 98,20 Z"
     out += path("M56,22 Q80,13 104,24 Q106,28 100,27 Q80,20 60,27 Q54,27 56,22 Z", "#FFD84A", OUTLINE, 2)
     out += path(hat, d.linear([(0, "#FFF08A"), (1, "#F2B822")]), OUTLINE, 2.5)
     out += path("M66,12 Q72,7 80,6.5", "none", "#FFF8D0", 2)
+    # The catch bucket in the stern.
+    out += path("M94,74 L107,74 L105,91 L96,91 Z", d.linear([(0, "#9FB4C4"), (1, "#5E7284")], 0, 0, 1, 0),
+                OUTLINE, 2)
+    out += path("M95,78 L106,78", "none", "#5E7284", 1.5)
+    out += path("M99,74 q1,-7 5,-9 l2,4 q-3,1 -4,5", "#F6BE47", OUTLINE, 1.5)
+    # Boat: bow up at the left, where the line goes over the side.
+    hull = "M1,78 Q7,89 20,91 L100,91 Q106,90 109,81 L107,110 Q100,126 80,127 L30,127 Q12,125 5,108 Z"
+    out += path(hull, d.linear([(0, "#E3A862"), (0.5, "#C8843F"), (1, "#8A5226")]), OUTLINE, 3)
+    clip = d.clip(f'<path d="{hull}"/>')
+    planks = "".join(path(f"M4,{y} Q50,{y + 3} 107,{y - 1}", "none", "#8A5226", 1.5) for y in (106, 116))
+    stripe = path("M2,91 Q10,97 22,97.5 L106,97.5 L108,94 L108,89 Q100,91 20,91 Q8,89 1,80 Z", "#FFF4D6", None)
+    stripe += path("M2,92 Q10,97.5 22,98 L108,98", "none", "#2E7FC2", 2.2)
+    out += group(planks + stripe, clip=clip)
+    out += path("M1,78 Q7,89 20,91 L100,91 Q106,90 109,81", "none", OUTLINE, 3)
+    out += path("M3,81 Q8,88 20,89 L100,89 Q104,88 107,83", "none", "#F2C788", 1.5)
     sheet.add(out)
     return sheet
 
