@@ -14,7 +14,8 @@ FOAM = "#F2FCFF"
 
 
 def volna():
-    w, h = 904, 46
+    # The opaque water ends above y 40 (screen 223), where the line below the float takes over.
+    w, h = 904, 40
     sheet = Sheet("Volna", w, h, 1)
     d = sheet.defs
     crest = []
@@ -25,7 +26,7 @@ def volna():
     bottom = []
     for i in range(0, w + 1, 2):
         x = i
-        y = 40 + 3.5 * math.sin(2 * math.pi * x / 97 + 0.4) + 1.5 * math.sin(2 * math.pi * x / 41)
+        y = 34 + 3 * math.sin(2 * math.pi * x / 97 + 0.4) + 1.2 * math.sin(2 * math.pi * x / 41)
         bottom.append((x, y))
     band = "M" + pts(crest) + " L" + pts(list(reversed(bottom))) + " Z"
     out = path(band, d.linear([(0, "#7FD8EE"), (0.35, "#4CC0E0"), (1, SURFACE)]), None)
@@ -41,7 +42,7 @@ def volna():
     ripples = []
     for k in range(0, w // 38 + 1):
         x = k * 38 + (k % 3) * 7
-        y = 24 + (k % 2) * 6
+        y = 20 + (k % 2) * 5
         ripples.append(f"M{x},{y} q5,-2.5 10,0 q5,2.5 10,0")
     out += path(" ".join(ripples), "none", "#9FE4F4", 1.6)
     out += path("M" + pts(bottom), "none", "#2AA3CC", 1.6)

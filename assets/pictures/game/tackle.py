@@ -33,8 +33,8 @@ def player():
     out += path("M66,30 Q68,48 80,50 Q92,48 94,30 Q90,38 80,38 Q70,38 66,30 Z", "#E07A2E", OUTLINE, 2)
     out += path("M72,40 Q80,36 86,40", "none", "#B85A1E", 1.5)
     out += ellipse(70, 31, 4, 3.5, "#F59A8A", OUTLINE, 1.5)
-    out += ellipse(76, 25, 3, 3.5, "#FFFFFF", OUTLINE, 1.2)
-    out += circle(75, 25.5, 1.8, "#24160C", None) + circle(75.5, 24.6, 0.6, "#FFFFFF", None)
+    out += ellipse(75.5, 25.5, 2, 2.8, "#24160C", None) + circle(76, 24.4, 0.8, "#FFFFFF", None)
+    out += ellipse(78, 32.5, 3, 1.8, "#F5A898", None)
     out += path("M72,20 Q75.5,18.5 79.5,20.5", "none", OUTLINE, 1.6)
     hat = "M62,20 Q64,4 80,3 Q96,4 98,20 Z"
     out += path("M56,22 Q80,13 104,24 Q106,28 100,27 Q80,20 60,27 Q54,27 56,22 Z", "#FFD84A", OUTLINE, 2)
