@@ -23,8 +23,10 @@ size_t frames(double seconds) { return size_t(std::lround(seconds * kRate)); }
 // Karplus-Strong string: a noise burst circulating in a delay line of one period, averaged
 // each pass; "bright" keeps more of the burst's treble and lets the string ring longer.
 Buffer pluck(const InstrumentRecipe& r, double& pitch) {
-  const int period = int(std::lround(kRate / sfx::midiToHz(r.basePitch)));
-  pitch = kRate / period;
+  // Each pass averages a sample with the one after it, which shortens the loop by half a
+  // sample: the string sounds at rate / (period - 0.5).
+  const int period = int(std::lround(kRate / sfx::midiToHz(r.basePitch) + 0.5));
+  pitch = kRate / (period - 0.5);
   sfx::Noise noise(r.seed);
   sfx::LowPass tone(1500 + 6000 * r.bright, kRate);
   std::vector<double> line(static_cast<size_t>(period));

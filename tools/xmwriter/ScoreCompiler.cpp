@@ -22,7 +22,7 @@ std::vector<std::string> splitWords(std::string_view line) {
   std::vector<std::string> words;
   std::string current;
   for (char c : line) {
-    if (c == '#') break;
+    if (c == '#' && current.empty()) break;  // inside a word it is a sharp
     if (std::isspace(static_cast<unsigned char>(c))) {
       if (!current.empty()) words.push_back(std::move(current));
       current.clear();

@@ -1,7 +1,8 @@
 #pragma once
 // Score text format: a readable source for our tracker tunes, compiled into an XmModule.
 //
-// One statement per line; '#' starts a comment; words are separated by blanks.
+// One statement per line; words are separated by blanks; a word starting with '#' starts a
+// comment (inside a word, as in f#4, it is a sharp).
 //
 //   title <text>                 module name (at most 20 characters are stored)
 //   tempo <bpm>                  beats per minute; a beat is four rows at the default speed 6
