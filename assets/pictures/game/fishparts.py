@@ -5,7 +5,7 @@ from the base towards -x (the back of a right-facing fish).
 """
 import math
 
-from sheet import OUTLINE, fmt, path, circle, group, rotate
+from sheet import OUTLINE, fmt, path, circle, group
 
 
 def body_path(xn, yc, xb, top, bottom, tb, xt=None, xm=None, nose_dy=0.0, blunt=0.35):

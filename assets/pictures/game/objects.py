@@ -32,9 +32,8 @@ def boot(d, k):
     out += path("M24,14 l-6,2 m6,3 l-6,2 m6,3 l-5,2", "none", "#EAD7A8", 1.5)
     out += ellipse(32, 30, 3, 2.4, "#24160C", None)
     out += path("M12,14 L16,15 L15,21 L11,20 Z", "#A8864E", OUTLINE, 1.2)
-    drip = (k * 3) % 8
-    out += path(f"M9,{20 + drip * 0} q-3,6 -1,10", "none", "#2F8A3A", 2)
-    out += ellipse(30, 41 + (k % 4) * 0.5 - 0.5, 2.2, 0, "none", None)
+    # A strand of weed caught on the heel trails behind as the boot rocks.
+    out += path(f"M9,20 q{fmt(-3 - ROCK[k] * 0.15)},6 -1,10", "none", "#2F8A3A", 2)
     return out
 
 
@@ -85,10 +84,10 @@ def hourglass(d, k):
     glass = "#DDF6FF"
     out = path("M8,8 Q8,18 17,23 Q8,28 8,38 L26,38 Q26,28 17,23 Q26,18 26,8 Z", glass, OUTLINE, 1.8)
     # Sand runs from the top bulb into the bottom one over the loop.
-    top = 8 + k * 0.9
+    fallen = 8 + k * 0.9
     out += group(path(f"M6,{fmt(13 + k * 1.1)} L28,{fmt(13 + k * 1.1)} L28,24 L6,24 Z", "#F2C04A", None),
                  clip=d.clip('<path d="M8,8 Q8,18 17,23 Q26,18 26,8 Z"/>'))
-    out += group(path(f"M6,{fmt(36 - top * 0.6)} Q17,{fmt(31 - top * 0.7)} 28,{fmt(36 - top * 0.6)} L28,40 L6,40 Z",
+    out += group(path(f"M6,{fmt(36 - fallen * 0.6)} Q17,{fmt(31 - fallen * 0.7)} 28,{fmt(36 - fallen * 0.6)} L28,40 L6,40 Z",
                       "#F2C04A", None),
                  clip=d.clip('<path d="M8,38 Q8,28 17,23 Q26,28 26,38 Z"/>'))
     out += path("M17,23 L17,36", "none", "#F2C04A", 1.2)
@@ -140,7 +139,7 @@ def chest():
         if cloud:
             for cx, cy, r in ((6, 44, 7), (16, 47, 6), (40, 47, 6), (50, 44, 7), (28, 48, 5), (3, 36, 4),
                               (53, 36, 4)):
-                out += circle(cx, cy - (1 - cloud) * 0, r * cloud + 1, "#E8C47A", OUTLINE, 1.5)
+                out += circle(cx, cy, r * cloud + 1, "#E8C47A", OUTLINE, 1.5)
         sheet.add(out)
     return sheet
 

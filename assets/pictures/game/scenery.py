@@ -7,7 +7,7 @@ runs through one full period over the patterns.
 """
 import math
 
-from sheet import OUTLINE, Sheet, fmt, path, circle, group, pts
+from sheet import OUTLINE, Sheet, fmt, path, circle, pts
 
 SURFACE = "#36B6D9"
 FOAM = "#F2FCFF"
