@@ -1,0 +1,367 @@
+// The transport on real sockets over loopback: several copies in one process, each with its own
+// main loop (PeerLoop).
+#include "net/DXPlay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "PeerLoop.h"
+
+namespace tw::nettest {
+namespace {
+
+std::uint16_t PortOfThisTest() {
+  auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  return TestPort(std::string(info->test_suite_name()) + "." + info->name());
+}
+
+std::string ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const EDXPlayError& e) {
+    return e.what();
+  }
+  return "(nothing raised)";
+}
+
+std::vector<std::string> SessionNames(PeerLoop& peer) {
+  return peer.Run([](TDXPlay& p) {
+    std::vector<std::string> out;
+    for (const auto& s : p.SessionList()) out.push_back(s.Name);
+    return out;
+  });
+}
+
+TEST(DXPlay, OperationsRefuseWhatTheyCannotDo) {
+  TDXPlay play({}, PortOfThisTest());
+  EXPECT_EQ(play.ProviderList(), std::vector<std::string>{TDXPlay::kTCPIPProvider});
+
+  EXPECT_EQ(ErrorOf([&] { play.RefreshSessionList(); }), "TDXPlay component is not connected now.");
+  EXPECT_EQ(ErrorOf([&] { play.SelectProvider("Modem"); }), "Provider 'Modem' not found");
+  EXPECT_EQ(play.ProviderName(), "");
+  EXPECT_EQ(ErrorOf([&] { play.OpenSession(true, "", "Anna"); }), "Session name is not specified");
+  EXPECT_EQ(ErrorOf([&] { play.OpenSession(true, "Lake", ""); }), "Player name is not specified");
+
+  play.TCPIPSetting.HostName = "127.0.0.1";
+  play.SearchTime = 100;
+  play.SelectProvider(TDXPlay::kTCPIPProvider);
+  EXPECT_EQ(ErrorOf([&] { play.OpenSession(false, "Nowhere", "Anna"); }),
+            "Session 'Nowhere' not found");
+  // A failed open leaves nothing open and forgets the provider, as every close does.
+  EXPECT_FALSE(play.Opened());
+  EXPECT_EQ(play.ProviderName(), "");
+
+  play.SelectProvider(TDXPlay::kTCPIPProvider);
+  EXPECT_EQ(ErrorOf([&] { play.OpenSession(true, std::string(65, 'L'), "Anna"); }),
+            "Session " + std::string(65, 'L') + " cannot be opened");
+  play.SelectProvider(TDXPlay::kTCPIPProvider);
+  EXPECT_EQ(ErrorOf([&] { play.OpenSession(true, "Lake", "An\tna"); }), "An\tna cannot be opened");
+
+  play.TCPIPSetting.HostName = "no-such-host.invalid";
+  play.SelectProvider(TDXPlay::kTCPIPProvider);
+  EXPECT_EQ(ErrorOf([&] { play.RefreshSessionList(); }), "Session list cannot be acquired");
+}
+
+TEST(DXPlay, SendingWhileClosedDoesNothing) {
+  TDXPlay play({}, PortOfThisTest());
+  int messages = 0;
+  play.OnMessage = [&](TDXPlay&, const TDXPlayPlayer&, const void*, int) { ++messages; };
+  const std::uint8_t bytes[5] = {4, 1, 0, 0, 0};
+  EXPECT_NO_THROW(play.SendToPlayers(0, bytes, 5));
+  EXPECT_NO_THROW(play.SendToPlayers(0, bytes, 2));  // even the illegal size: nothing is open
+  EXPECT_NO_THROW(play.Poll());
+  EXPECT_EQ(messages, 0);
+  int closes = 0;
+  play.OnClose = [&](TDXPlay&) { ++closes; };
+  play.CloseSession();
+  EXPECT_EQ(closes, 0);
+}
+
+TEST(DXPlay, SendsShorterThanFourBytesAreIllegal) {
+  const auto port = PortOfThisTest();
+  PeerLoop host(port), member(port);
+  host.Host("Pond", "Hugo");
+  member.Join("Pond", "Mia");
+  ASSERT_TRUE(host.WaitForEvent("add", "Mia"));
+
+  for (int size : {0, 1, 2, 3}) {
+    EXPECT_EQ(ErrorOf([&] {
+                member.Run([&](TDXPlay& p) {
+                  const std::uint8_t b[4] = {1, 2, 3, 4};
+                  p.SendToPlayers(0, b, size);
+                });
+              }),
+              "The message form is illegal")
+        << size;
+  }
+  member.Run([](TDXPlay& p) {
+    const std::uint8_t b[4] = {9, 8, 7, 6};
+    p.SendToPlayers(0, b, 4);
+  });
+  ASSERT_TRUE(host.WaitForEvent("msg", "Mia"));
+  auto msgs = host.Events("msg");
+  ASSERT_EQ(msgs.size(), 1u);
+  EXPECT_EQ(msgs[0].bytes, (std::vector<std::uint8_t>{9, 8, 7, 6}));
+}
+
+TEST(DXPlay, MessagesToOneselfAndToStrangers) {
+  const auto port = PortOfThisTest();
+  PeerLoop host(port), member(port);
+  host.Host("Pond", "Hugo");
+  member.Join("Pond", "Mia");
+  ASSERT_TRUE(host.WaitForEvent("add", "Mia"));
+
+  // To our own id the handler runs at once, from the local member.
+  auto during = member.Run([](TDXPlay& p) {
+    const std::uint8_t b[5] = {37, 1, 0, 0, 0};
+    p.SendToPlayers(p.LocalPlayer().ID(), b, 5);
+    return p.Players().Count();
+  });
+  EXPECT_EQ(during, 2);
+  auto own = member.Events("msg");
+  ASSERT_EQ(own.size(), 1u);
+  EXPECT_EQ(own[0].name, "Mia");
+  EXPECT_EQ(own[0].index, 0);
+
+  // To one member by id; to an id that is no member it is an error.
+  member.Run([](TDXPlay& p) {
+    const std::uint8_t b[5] = {23, 1, 0, 0, 0};
+    p.SendToPlayers(p.Players()[1].ID(), b, 5);
+  });
+  EXPECT_TRUE(host.WaitForEvent("msg", "Mia"));
+  EXPECT_EQ(ErrorOf([&] {
+              member.Run([](TDXPlay& p) {
+                const std::uint8_t b[5] = {23, 1, 0, 0, 0};
+                p.SendToPlayers(12345, b, 5);
+              });
+            }),
+            "The player of specified ID is not found");
+  EXPECT_EQ(ErrorOf([&] { member.Run([](TDXPlay& p) { p.Players().Find(12345); }); }),
+            "The player of specified ID is not found");
+}
+
+TEST(DXPlay, SessionsOnOneMachineAreAllListedAndOtherGamesAreNot) {
+  const auto port = PortOfThisTest();
+  PeerLoop first(port), second(port), stranger(port), searcher(port);
+  first.Host("North", "Hugo");
+  second.Host("South", "Ivan");
+  stranger.Run([](TDXPlay& p) { p.GUID = "{another game}"; });
+  stranger.Host("Elsewhere", "Olga");
+
+  searcher.SelectLoopback();
+  auto names = SessionNames(searcher);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"North", "South"}));
+
+  auto entry = searcher.Run([](TDXPlay& p) { return p.SessionList().front(); });
+  EXPECT_EQ(entry.Members, 1);
+  EXPECT_EQ(entry.MaxPlayers, 6);
+  // Nor can another game join ours.
+  stranger.Run([](TDXPlay&) {});
+  PeerLoop other(port);
+  other.Run([](TDXPlay& p) { p.GUID = "{another game}"; });
+  other.SelectLoopback();
+  EXPECT_EQ(SessionNames(other), std::vector<std::string>{"Elsewhere"});
+}
+
+TEST(DXPlay, JoinAndLeaveKeepEveryListInOrder) {
+  const auto port = PortOfThisTest();
+  PeerLoop host(port), anna(port), bo(port);
+  host.Host("Lake", "Hugo");
+  EXPECT_TRUE(host.Run([](TDXPlay& p) { return p.IsHost() && p.Opened(); }));
+
+  anna.Join("Lake", "Anna");
+  ASSERT_TRUE(host.WaitForEvent("add", "Anna"));
+  bo.Join("Lake", "Bo");
+  ASSERT_TRUE(host.WaitForEvent("add", "Bo"));
+  ASSERT_TRUE(anna.WaitForEvent("add", "Bo"));
+
+  // Local member first, then those present at the join, then later joiners.
+  EXPECT_EQ(host.Names(), (std::vector<std::string>{"Hugo", "Anna", "Bo"}));
+  EXPECT_EQ(anna.Names(), (std::vector<std::string>{"Anna", "Hugo", "Bo"}));
+  EXPECT_EQ(bo.Names(), (std::vector<std::string>{"Bo", "Hugo", "Anna"}));
+  auto adds = [](PeerLoop& p) {
+    std::vector<std::pair<std::string, int>> out;
+    for (auto& e : p.Events("add")) out.emplace_back(e.name, e.index);
+    return out;
+  };
+  using Adds = std::vector<std::pair<std::string, int>>;
+  EXPECT_EQ(adds(host), (Adds{{"Hugo", 0}, {"Anna", 1}, {"Bo", 2}}));
+  EXPECT_EQ(adds(anna), (Adds{{"Anna", 0}, {"Bo", 2}}));
+  EXPECT_EQ(adds(bo), (Adds{{"Bo", 0}}));
+  EXPECT_FALSE(anna.Run([](TDXPlay& p) { return p.IsHost(); }));
+
+  // Everyone knows everyone's id the same way.
+  auto annaId = anna.Run([](TDXPlay& p) { return p.LocalPlayer().ID(); });
+  EXPECT_EQ(host.Run([&](TDXPlay& p) { return p.Players().IndexOf(annaId); }), 1);
+  EXPECT_EQ(bo.Run([&](TDXPlay& p) { return p.Players().Find(annaId).Name(); }), "Anna");
+
+  anna.Run([](TDXPlay& p) { p.CloseSession(); });
+  EXPECT_EQ(anna.Events("close").size(), 1u);
+  EXPECT_EQ(anna.Names(), std::vector<std::string>{});
+  // The goodbye is seen at once, not after a time-out.
+  ASSERT_TRUE(host.WaitForEvent("delete", "Anna", 1000ms));
+  ASSERT_TRUE(bo.WaitForEvent("delete", "Anna", 1000ms));
+  EXPECT_EQ(host.Events("delete")[0].index, 1);
+  EXPECT_EQ(bo.Events("delete")[0].index, 2);
+  EXPECT_EQ(host.Names(), (std::vector<std::string>{"Hugo", "Bo"}));
+  EXPECT_EQ(bo.Names(), (std::vector<std::string>{"Bo", "Hugo"}));
+  EXPECT_TRUE(host.Events("lost").empty());
+
+  // The later members moved up: messages still reach the right ones.
+  bo.Run([](TDXPlay& p) {
+    const std::uint8_t b[5] = {37, 1, 0, 0, 0};
+    p.SendToPlayers(0, b, 5);
+  });
+  ASSERT_TRUE(host.WaitForEvent("msg", "Bo"));
+  EXPECT_EQ(host.Events("msg")[0].index, 1);
+}
+
+// Each of six members sends its share of 10,000 numbered messages to all the others; every
+// receiver must see each sender's messages complete and in order.
+TEST(DXPlay, TenThousandMessagesAmongSixArriveCompleteAndInOrder) {
+  const auto port = PortOfThisTest();
+  std::vector<std::unique_ptr<PeerLoop>> peers;
+  for (int i = 0; i < 6; ++i) peers.push_back(std::make_unique<PeerLoop>(port));
+  peers[0]->Host("Big", "P0");
+  for (int i = 1; i < 6; ++i) peers[i]->Join("Big", "P" + std::to_string(i));
+  for (auto& p : peers) ASSERT_TRUE(p->WaitFor([](TDXPlay& t) { return t.Players().Count() == 6; }));
+
+  constexpr int kPerSender = 10000 / 6 + 1;
+  // Per receiver: the next number expected from each sender, and any fault seen.
+  struct Tally {
+    std::map<std::string, int> next;
+    std::string fault;
+  };
+  std::vector<Tally> tallies(6);
+  for (int r = 0; r < 6; ++r) {
+    peers[r]->Run([&, r](TDXPlay& p) {
+      p.OnMessage = [&, r](TDXPlay&, const TDXPlayPlayer& from, const void* data, int size) {
+        auto& t = tallies[r];
+        int n = 0;
+        std::memcpy(&n, static_cast<const char*>(data) + 4, 4);
+        if (size != 8 && t.fault.empty()) t.fault = "size";
+        if (n != t.next[from.Name()] && t.fault.empty())
+          t.fault = from.Name() + " sent " + std::to_string(n) + " when " +
+                    std::to_string(t.next[from.Name()]) + " was due";
+        t.next[from.Name()] = n + 1;
+      };
+    });
+  }
+  std::vector<std::thread> senders;
+  for (int s = 0; s < 6; ++s) {
+    senders.emplace_back([&, s] {
+      // In batches, so the loop also drains between them as a game would between frames.
+      for (int n = 0; n < kPerSender; n += 100) {
+        peers[s]->Run([&](TDXPlay& p) {
+          for (int k = n; k < std::min(n + 100, kPerSender); ++k) {
+            std::uint8_t b[8] = {22, 0, 0, 0};
+            std::memcpy(b + 4, &k, 4);
+            p.SendToPlayers(0, b, 8);
+          }
+        });
+      }
+    });
+  }
+  for (auto& t : senders) t.join();
+  for (int r = 0; r < 6; ++r) {
+    bool complete = peers[r]->WaitFor(
+        [&, r](TDXPlay& p) {
+          if (tallies[r].next.size() < 5) return false;
+          for (auto& [name, next] : tallies[r].next)
+            if (next != kPerSender) return false;
+          return true;
+        },
+        20000ms);
+    auto tally = peers[r]->Run([&, r](TDXPlay&) { return tallies[r]; });
+    EXPECT_TRUE(complete) << "receiver " << r;
+    EXPECT_EQ(tally.fault, "") << "receiver " << r;
+  }
+}
+
+TEST(DXPlay, TheOldestMemberTakesOverWhenTheHostLeaves) {
+  const auto port = PortOfThisTest();
+  PeerLoop host(port), anna(port), bo(port);
+  host.Host("Lake", "Hugo");
+  anna.Join("Lake", "Anna");
+  bo.Join("Lake", "Bo");
+  ASSERT_TRUE(anna.WaitForEvent("add", "Bo"));
+
+  host.Run([](TDXPlay& p) { p.CloseSession(); });
+  ASSERT_TRUE(anna.WaitForEvent("delete", "Hugo", 1000ms));
+  ASSERT_TRUE(bo.WaitForEvent("delete", "Hugo", 1000ms));
+  EXPECT_TRUE(anna.Run([](TDXPlay& p) { return p.IsHost(); }));
+  EXPECT_FALSE(bo.Run([](TDXPlay& p) { return p.IsHost(); }));
+  EXPECT_TRUE(anna.Events("lost").empty());
+
+  // The new host answers searches and admits joiners.
+  PeerLoop cleo(port);
+  cleo.SelectLoopback();
+  auto list = cleo.Run([](TDXPlay& p) { return p.SessionList(); });
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].Name, "Lake");
+  EXPECT_EQ(list[0].Members, 2);
+  cleo.Run([](TDXPlay& p) { p.OpenSession(false, "Lake", "Cleo"); });
+  EXPECT_EQ(cleo.Names(), (std::vector<std::string>{"Cleo", "Anna", "Bo"}));
+  EXPECT_TRUE(anna.WaitForEvent("add", "Cleo"));
+  EXPECT_TRUE(bo.WaitForEvent("add", "Cleo"));
+
+  // And when it leaves too, the next oldest takes over.
+  anna.Run([](TDXPlay& p) { p.CloseSession(); });
+  EXPECT_TRUE(bo.WaitFor([](TDXPlay& p) { return p.IsHost(); }, 1000ms));
+  EXPECT_FALSE(cleo.Run([](TDXPlay& p) { return p.IsHost(); }));
+}
+
+TEST(DXPlay, ASeventhMemberIsRefused) {
+  const auto port = PortOfThisTest();
+  std::vector<std::unique_ptr<PeerLoop>> peers;
+  for (int i = 0; i < 7; ++i) peers.push_back(std::make_unique<PeerLoop>(port));
+  peers[0]->Host("Full", "P0");
+  for (int i = 1; i < 6; ++i) peers[i]->Join("Full", "P" + std::to_string(i));
+  ASSERT_TRUE(peers[0]->WaitFor([](TDXPlay& p) { return p.Players().Count() == 6; }));
+
+  EXPECT_EQ(ErrorOf([&] { peers[6]->Join("Full", "P6"); }), "Session Full cannot be opened");
+  EXPECT_FALSE(peers[6]->Run([](TDXPlay& p) { return p.Opened(); }));
+  EXPECT_TRUE(peers[6]->Events().empty());
+  std::this_thread::sleep_for(200ms);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(peers[i]->Names().size(), 6u) << i;
+
+  // Once someone leaves there is room again.
+  peers[5]->Run([](TDXPlay& p) { p.CloseSession(); });
+  ASSERT_TRUE(peers[0]->WaitFor([](TDXPlay& p) { return p.Players().Count() == 5; }));
+  peers[6]->Join("Full", "P6");
+  EXPECT_EQ(peers[6]->Names().size(), 6u);
+}
+
+// A handler that closes the session while a drain runs (the game does so on some messages)
+// ends the drain cleanly; nothing later from that session is delivered.
+TEST(DXPlay, AHandlerMayCloseTheSessionMidDrain) {
+  const auto port = PortOfThisTest();
+  PeerLoop host(port), member(port);
+  host.Host("Lake", "Hugo");
+  member.Join("Lake", "Mia");
+  ASSERT_TRUE(host.WaitForEvent("add", "Mia"));
+  int seen = 0;
+  member.Run([&](TDXPlay& p) {
+    p.OnMessage = [&](TDXPlay& self, const TDXPlayPlayer& from, const void*, int) {
+      ++seen;
+      self.CloseSession();
+      EXPECT_EQ(from.Name(), "Hugo");  // still valid after the close
+    };
+  });
+  host.Run([](TDXPlay& p) {
+    for (std::uint8_t i = 0; i < 20; ++i) {
+      const std::uint8_t b[5] = {40, i, 0, 0, 0};
+      p.SendToPlayers(0, b, 5);
+    }
+  });
+  ASSERT_TRUE(host.WaitForEvent("delete", "Mia"));
+  EXPECT_EQ(member.Run([&](TDXPlay& p) { return p.Opened() ? -1 : seen; }), 1);
+  EXPECT_EQ(member.Errors(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace tw::nettest
