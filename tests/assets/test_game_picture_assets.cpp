@@ -90,7 +90,7 @@ TEST_F(GamePictures, FishSizesSuitHowTheyAreSpawnedCaughtAndBitten) {
   EXPECT_GT(490 + Item("Obj5").CellHeight(), 525);
 }
 
-TEST_F(GamePictures, FishSwimOnTheSpotAndRightHandFishMirrorTheLeft) {
+TEST_F(GamePictures, FishStrokesDifferFromTheRestingPoseAndRightHandFishMirrorTheLeft) {
   for (const std::string& name : FishNames()) {
     SCOPED_TRACE(name);
     const TPictureCollectionItem& fish = Item(name);
