@@ -137,7 +137,8 @@ TTF_Font* TFontLibrary::Open(std::string_view family, bool bold, int size) {
   // A failed open is remembered too, so a missing file is not retried every frame.
   TTF_Font* font = TTF_OpenFontIndexDPI(face.file.c_str(), size, face.index, kDpi, kDpi);
   if (font) {
-    // GDI's TextOut does not kern; without it the free fonts keep Windows' advances.
+    // GDI's TextOut does not kern; without it the free fonts keep Windows' advances. (SDL_ttf
+    // before 2.22 ignores this when it shapes with HarfBuzz, so pairs like "AV" still kern.)
     TTF_SetFontKerning(font, 0);
     if (face.syntheticBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
   }
