@@ -7,9 +7,14 @@ swings its tail and flaps its fins; pattern 0 (beat 0) is the resting pose.
 """
 import math
 
-from sheet import OUTLINE, fmt, path, circle, ellipse, group
+from sheet import OUTLINE, fmt, path, circle, ellipse, group, rotate
 from fishparts import (body_path, tail_forked, tail_fan, tail_lunate, tail_veil, tail_rays, tail_at,
                        fin, eye, sparkle)
+
+
+def flex(body, beat, cx, cy):
+    """The body bends a little against the tail's swing, so a stroke reads as a wiggle."""
+    return group(body, rotate(-2.5 * beat, cx, cy)) if beat else body
 
 
 def shaded(defs, back, side, belly):
@@ -28,8 +33,9 @@ def sprat(defs, beat, sw):
     yc, xb, xn = 10, 11, 42
     body = body_path(xn, yc, xb, 6.5, 6, 3.5, nose_dy=0.5)
     fill = shaded(defs, "#2F6FC8", "#8CC2F0", "#F1F8FC")
-    out = tail_at(tail_forked(10, 6, 3.5), xb, yc, 16 * beat, 1 - 0.15 * abs(beat), "#6FA6E0", sw,
+    tail = tail_at(tail_forked(10, 6, 3.5), xb, yc, 16 * beat, 1 - 0.15 * abs(beat), "#6FA6E0", sw,
                   tail_rays(10, 6, "#3F78C0", sw))
+    out = ""
     out += fin(24, yc - 5.5, 8, 3, 200, "#6FA6E0", sw)
     out += fin(22, yc + 5, 6, 2.5, 160, "#6FA6E0", sw)
     out += path(body, fill, OUTLINE, sw)
@@ -38,7 +44,7 @@ def sprat(defs, beat, sw):
     out += path(f"M33,{yc - 3} Q31,{yc} 33,{yc + 3}", "none", OUTLINE, sw * 0.5)
     out += fin(30, yc + 2, 7, 3.2, 150 + 25 * beat, "#B5D8F5", sw)
     out += eye(36.5, yc - 1, 3, sw)
-    return out
+    return tail + flex(out, beat, (xb + xn) / 2, yc)
 
 
 def sunny(defs, beat, sw):
@@ -46,8 +52,9 @@ def sunny(defs, beat, sw):
     body = body_path(xn, yc, xb, 14, 13, 6, xt=27, xm=28, nose_dy=1, blunt=0.3)
     fill = shaded(defs, "#F29A12", "#FFC93C", "#FFF1B8")
     fins = "#FF8A2A"
-    out = tail_at(tail_fan(11, 9, 6), xb, yc, 18 * beat, 1 - 0.15 * abs(beat), fins, sw,
+    tail = tail_at(tail_fan(11, 9, 6), xb, yc, 18 * beat, 1 - 0.15 * abs(beat), fins, sw,
                   tail_rays(11, 9, "#D9601A", sw))
+    out = ""
     dorsal = "M16,11 L17,3 L21,6 L24,1.5 L28,5 L31,2 L34,6.5 L37,8 Z"
     out += path(dorsal, fins, OUTLINE, sw * 0.8)
     out += path("M18,24 L18,31 L24,29 L28,32 L31,27 Z", fins, OUTLINE, sw * 0.8)
@@ -59,15 +66,16 @@ def sunny(defs, beat, sw):
     out += path("M42.5,18 Q41,19.5 43,20.5", "none", OUTLINE, sw * 0.6)
     out += fin(31, 19, 9, 4.2, 160 + 30 * beat, "#FFB04A", sw)
     out += eye(36.5, 13, 4, sw)
-    return out
+    return tail + flex(out, beat, (xb + xn) / 2, yc)
 
 
 def mackerel(defs, beat, sw):
     yc, xb, xn = 11, 12, 50
     body = body_path(xn, yc, xb, 8, 7.5, 3.5, nose_dy=0.5, blunt=0.3)
     fill = shaded(defs, "#1F8C7E", "#5CC2B0", "#F2F8F3")
-    out = tail_at(tail_forked(11, 8, 3.5), xb, yc, 16 * beat, 1 - 0.15 * abs(beat), "#3AA795", sw,
+    tail = tail_at(tail_forked(11, 8, 3.5), xb, yc, 16 * beat, 1 - 0.15 * abs(beat), "#3AA795", sw,
                   tail_rays(11, 8, "#1D6E66", sw))
+    out = ""
     out += fin(28, yc - 6.5, 9, 3.5, 200, "#3AA795", sw)
     out += fin(26, yc + 6.5, 7, 2.5, 165, "#3AA795", sw)
     for x in (14.5, 17.5):
@@ -82,7 +90,7 @@ def mackerel(defs, beat, sw):
     out += path(f"M41,{yc - 3} Q39,{yc} 41,{yc + 3.5}", "none", OUTLINE, sw * 0.5)
     out += fin(36, yc + 2.5, 8, 3.2, 150 + 25 * beat, "#8ED8C8", sw)
     out += eye(44, yc - 1.5, 3.2, sw)
-    return out
+    return tail + flex(out, beat, (xb + xn) / 2, yc)
 
 
 def mullet(defs, beat, sw):
@@ -90,8 +98,9 @@ def mullet(defs, beat, sw):
     body = body_path(xn, yc, xb, 9.5, 8.5, 4.5, nose_dy=1.5, blunt=0.45)
     fill = shaded(defs, "#D8402E", "#F46A52", "#FFDCCB")
     fins = "#FF8F6E"
-    out = tail_at(tail_forked(11, 8.5, 4.5), xb, yc, 17 * beat, 1 - 0.15 * abs(beat), fins, sw,
+    tail = tail_at(tail_forked(11, 8.5, 4.5), xb, yc, 17 * beat, 1 - 0.15 * abs(beat), fins, sw,
                   tail_rays(11, 8.5, "#C9472F", sw))
+    out = ""
     out += path(f"M22,{yc - 7} L24,{yc - 12} L27,{yc - 10} L30,{yc - 12.5} L33,{yc - 8.5} Z", fins, OUTLINE,
                 sw * 0.8)
     out += fin(24, yc + 7.5, 7, 2.5, 165, fins, sw)
@@ -101,7 +110,7 @@ def mullet(defs, beat, sw):
     out += path(f"M45,{yc + 5} q-1,4 -4,5 M46.5,{yc + 4.5} q0,4 -2,6", "none", OUTLINE, sw * 0.55)
     out += fin(34, yc + 3, 8, 3.5, 150 + 25 * beat, "#FFB39A", sw)
     out += eye(40, yc - 2.5, 3.5, sw)
-    return out
+    return tail + flex(out, beat, (xb + xn) / 2, yc)
 
 
 def puffer(defs, beat, sw):
@@ -109,8 +118,9 @@ def puffer(defs, beat, sw):
     body = body_path(xn, yc, xb, 12.5, 12, 5, xt=23, xm=23, nose_dy=1, blunt=0.45)
     fill = shaded(defs, "#E0962A", "#F6BE47", "#FFF6DE")
     fins = "#F6A93A"
-    out = tail_at(tail_fan(8, 7, 5), xb, yc, 18 * beat, 1 - 0.15 * abs(beat), fins, sw,
+    tail = tail_at(tail_fan(8, 7, 5), xb, yc, 18 * beat, 1 - 0.15 * abs(beat), fins, sw,
                   tail_rays(8, 7, "#C4761E", sw))
+    out = ""
     for x, y, a in ((14, 26, 120), (19, 28.5, 100), (25, 28.5, 80), (30, 26, 60)):
         out += group(path("M-1.5,0 L0,-3 L1.5,0 Z", "#FFF6DE", OUTLINE, sw * 0.4),
                      f"translate({x},{y}) rotate({a - 90})")
@@ -123,7 +133,7 @@ def puffer(defs, beat, sw):
     out += ellipse(35, 18.5, 1.6, 1.8, "#C94A3A", OUTLINE, sw * 0.5)
     out += fin(25, 18, 7, 4, 160 + 35 * beat, "#FFD070", sw)
     out += eye(29, 12, 4.5, sw)
-    return out
+    return tail + flex(out, beat, (xb + xn) / 2, yc)
 
 
 def angelfish(defs, beat, sw):
@@ -131,8 +141,9 @@ def angelfish(defs, beat, sw):
     body = body_path(xn, yc, xb, 14, 14, 5, xt=29, xm=29, nose_dy=0.5, blunt=0.3)
     fill = shaded(defs, "#6E3FC2", "#9468E0", "#D6C4F8")
     fins = "#B08BF0"
-    out = tail_at(tail_fan(9, 8, 5), xb, yc, 16 * beat, 1 - 0.15 * abs(beat), fins, sw,
+    tail = tail_at(tail_fan(9, 8, 5), xb, yc, 16 * beat, 1 - 0.15 * abs(beat), fins, sw,
                   tail_rays(9, 8, "#7A54C8", sw))
+    out = ""
     sway = 1.5 * beat
     out += path(f"M36,14 C30,6 24,3 {11 + sway},{1.5 + sway * 0.3} C16,8 17,14 16,20 Z", fins, OUTLINE,
                 sw * 0.85)
@@ -146,7 +157,7 @@ def angelfish(defs, beat, sw):
     out += fin(33, 30, 12, 2, 120 + 12 * beat, "#FFD84A", sw)
     out += path("M42.5,25.5 Q41,27 43,28", "none", OUTLINE, sw * 0.6)
     out += eye(37, 21, 3.5, sw)
-    return out
+    return tail + flex(out, beat, (xb + xn) / 2, yc)
 
 
 def goldfish(defs, beat, sw):
@@ -154,8 +165,9 @@ def goldfish(defs, beat, sw):
     body = body_path(xn, yc, xb, 11, 10, 5, xt=36, xm=36, nose_dy=0.5, blunt=0.4)
     fill = shaded(defs, "#F29410", "#FFC22E", "#FFEFA8")
     fins = "#FF6A2A"
-    out = tail_at(tail_veil(20, 13, 5, beat), xb, yc, 12 * beat, 1 - 0.1 * abs(beat), fins, sw,
+    tail = tail_at(tail_veil(20, 13, 5, beat), xb, yc, 12 * beat, 1 - 0.1 * abs(beat), fins, sw,
                   tail_rays(20, 12, "#E0461A", sw, 4))
+    out = ""
     out += path("M28,14 C30,7 38,6 44,13 Z", fins, OUTLINE, sw * 0.85)
     out += fin(32, yc + 8.5, 9, 3, 150 + 15 * beat, fins, sw)
     out += path(body, fill, OUTLINE, sw)
@@ -173,7 +185,7 @@ def goldfish(defs, beat, sw):
     for i, (x, y, r) in enumerate(twinkle):
         if i != shown:
             out += sparkle(x, y, r, "#FFF6B0")
-    return out
+    return tail + flex(out, beat, (xb + xn) / 2, yc)
 
 
 def flounder(defs, beat, sw):
@@ -181,8 +193,9 @@ def flounder(defs, beat, sw):
     body = body_path(xn, yc, xb, 9.5, 7.5, 4, xt=40, xm=40, nose_dy=-1, blunt=0.45)
     fill = shaded(defs, "#B07A42", "#CC9A5E", "#F3DEB6")
     fins = "#D9A86A"
-    out = tail_at(tail_fan(11, 7, 4), xb, yc, 14 * beat, 1 - 0.15 * abs(beat), fins, sw,
+    tail = tail_at(tail_fan(11, 7, 4), xb, yc, 14 * beat, 1 - 0.15 * abs(beat), fins, sw,
                   tail_rays(11, 7, "#9A6A38", sw))
+    out = ""
     # The frill of fin along back and belly ripples as the flatfish swims.
     top, bot = [], []
     for i in range(12):
@@ -205,7 +218,7 @@ def flounder(defs, beat, sw):
     out += path(f"M63,{yc + 1} q-2,2 -4,1.5", "none", OUTLINE, sw * 0.6)
     # Both eyes on top of the head, as a flatfish has them.
     out += eye(56, 8.5, 3.2, sw, look=0.5) + eye(62, 10, 2.8, sw, look=0.5)
-    return out
+    return tail + flex(out, beat, (xb + xn) / 2, yc)
 
 
 def swordfish(defs, beat, sw):
@@ -213,7 +226,8 @@ def swordfish(defs, beat, sw):
     body = body_path(xn, yc, xb, 10, 9, 3, xt=66, xm=62, nose_dy=-1, blunt=0.3)
     fill = shaded(defs, "#22408F", "#4F7ED0", "#E6EEF7")
     fins = "#3457A8"
-    out = tail_at(tail_lunate(20, 15, 3), xb, yc, 12 * beat, 1 - 0.12 * abs(beat), fins, sw)
+    tail = tail_at(tail_lunate(20, 15, 3), xb, yc, 12 * beat, 1 - 0.12 * abs(beat), fins, sw)
+    out = ""
     out += path("M104,19.5 L129,20 L104,23.5 Z", "#8DA3C8", OUTLINE, sw * 0.8)
     out += path("M70,13 C74,6 78,1.5 84,1 C82,5 82,9 86,13.5 Z", fins, OUTLINE, sw * 0.85)
     out += path("M30,14 L34,11 L35,15 Z M30,30 L34,33 L35,29 Z", fins, OUTLINE, sw * 0.6)
@@ -224,7 +238,7 @@ def swordfish(defs, beat, sw):
     out += path("M90,16 Q87,22 90,28", "none", OUTLINE, sw * 0.5)
     out += fin(82, yc + 5, 16, 3, 160 + 10 * beat, "#5B86D6", sw, hook=3)
     out += eye(96, 18.5, 3.8, sw)
-    return out
+    return tail + flex(out, beat, (xb + xn) / 2, yc)
 
 
 def shark(defs, beat, sw):
@@ -232,7 +246,8 @@ def shark(defs, beat, sw):
     body = body_path(xn, yc, xb, 13, 11, 4, xt=70, xm=74, nose_dy=-2, blunt=0.35)
     fill = shaded(defs, "#55697E", "#7F95AA", "#F1F4F6")
     fins = "#667C92"
-    out = tail_at(tail_lunate(26, 21, 4, lower=11), xb, yc - 1, 12 * beat, 1 - 0.12 * abs(beat), fins, sw)
+    tail = tail_at(tail_lunate(26, 21, 4, lower=11), xb, yc - 1, 12 * beat, 1 - 0.12 * abs(beat), fins, sw)
+    out = ""
     out += path("M60,15 C64,8 68,3 78,1.5 C75,6 76,10 82,14.5 Z", fins, OUTLINE, sw * 0.9)
     out += path("M38,20 L41,15.5 L44,20.5 Z M40,34 L44,38.5 L46,33 Z", fins, OUTLINE, sw * 0.6)
     out += path(body, fill, OUTLINE, sw)
@@ -246,7 +261,7 @@ def shark(defs, beat, sw):
                 "#FFFFFF", None)
     out += fin(76, yc + 7, 16, 4, 145 + 12 * beat, "#6F869C", sw, hook=2)
     out += eye(100, yc - 5.5, 3.4, sw, look=0.6, brow=1.2)
-    return out
+    return tail + flex(out, beat, (xb + xn) / 2, yc)
 
 
 # species number: (name, pattern width, pattern height, draw, catch-list icon box)
