@@ -145,11 +145,11 @@ def angelfish(defs, beat, sw):
                   tail_rays(9, 8, "#7A54C8", sw))
     out = ""
     sway = 1.5 * beat
-    out += path(f"M36,14 C30,6 24,3 {11 + sway},{1.5 + sway * 0.3} C16,8 17,14 16,20 Z", fins, OUTLINE,
+    out += path(f"M36,14 C30,6 24,3 {fmt(11 + sway)},{fmt(1.5 + sway * 0.3)} C16,8 17,14 16,20 Z", fins, OUTLINE,
                 sw * 0.85)
-    out += path(f"M36,36 C30,44 24,47 {11 - sway},{48.5 - sway * 0.3} C16,42 17,36 16,30 Z", fins, OUTLINE,
+    out += path(f"M36,36 C30,44 24,47 {fmt(11 - sway)},{fmt(48.5 - sway * 0.3)} C16,42 17,36 16,30 Z", fins, OUTLINE,
                 sw * 0.85)
-    out += path(f"M{12 + sway},4 Q20,6 30,12 M{12 - sway},46 Q20,44 30,38", "none", "#FFD84A", 1.4)
+    out += path(f"M{fmt(12 + sway)},4 Q20,6 30,12 M{fmt(12 - sway)},46 Q20,44 30,38", "none", "#FFD84A", 1.4)
     out += path(body, fill, OUTLINE, sw)
     bars = "".join(path(f"M{x},8 Q{x - 1.5},25 {x},42", "none", "#FFD84A", 3.2) for x in (19, 27, 35))
     out += clipped(defs, body, bars)
@@ -255,7 +255,7 @@ def shark(defs, beat, sw):
     out += "".join(path(f"M{x},{yc - 3} q-2,4 0,8", "none", "#3D4D5E", 1.2) for x in (82, 86, 90))
     # The grin: a dark mouth with a row of white teeth, open wider on the stroke.
     gape = 1.5 + 1.0 * abs(beat)
-    out += path(f"M95,{yc + 4} Q105,{yc + 9 + gape} 114,{yc + 2} Q105,{yc + 5} 95,{yc + 4} Z", "#5A1E1E",
+    out += path(f"M95,{yc + 4} Q105,{fmt(yc + 9 + gape)} 114,{yc + 2} Q105,{yc + 5} 95,{yc + 4} Z", "#5A1E1E",
                 OUTLINE, sw * 0.6)
     out += path(" ".join(f"M{x},{fmt(yc + 4.2 + (x - 95) * 0.05)} l1.2,2.2 l1.2,-2.1" for x in range(97, 112, 3)),
                 "#FFFFFF", None)

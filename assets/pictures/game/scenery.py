@@ -8,8 +8,8 @@ runs through one full period over the patterns.
 import math
 
 from sheet import OUTLINE, Sheet, fmt, path, circle, pts
+from svgkit import SEA_SURFACE as SURFACE
 
-SURFACE = "#36B6D9"
 FOAM = "#F2FCFF"
 
 

@@ -4,8 +4,7 @@ Each cell is drawn in its own coordinates (0,0 at the cell's top left) and clipp
 a swinging tail or a rocking object can never bleed into the neighbouring pattern.
 """
 
-OUTLINE = "#3B2414"
-KEY = "#FF00FF"
+from svgkit import KEY, OUTLINE  # noqa: F401  (the palette shared with the menu pictures)
 
 
 def fmt(v):
