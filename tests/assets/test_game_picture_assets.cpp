@@ -74,7 +74,7 @@ TEST_F(GamePictures, FishSizesSuitHowTheyAreSpawnedCaughtAndBitten) {
     SCOPED_TRACE(s);
     const TPictureCollectionItem& left = Item("L" + std::to_string(s) + "Fish");
     const TPictureCollectionItem& right = Item("R" + std::to_string(s) + "Fish");
-    // The box is looked up on the R picture and drawn from the L one.
+    // A fish's start and box are worked out from the R picture, also when it is drawn from the L one.
     EXPECT_EQ(left.CellWidth(), right.CellWidth());
     EXPECT_EQ(left.CellHeight(), right.CellHeight());
     EXPECT_EQ(left.PatternCount(), right.PatternCount());
