@@ -18,6 +18,7 @@ WEED, WEED_DARK = "#5DBB4A", "#2F8A3A"
 WOOD_LIGHT, WOOD, WOOD_DARK = "#E3A862", "#C8843F", "#8A5226"
 PAPER, PAPER_SHADOW = "#FFF4D6", "#EAD7A8"
 HIGHLIGHT, GLOW = "#FFD200", "#FFF08A"
+ACCENT = "#B5471F"     # headings on paper
 SEA_GLASS = "#2C7A8A"  # mid tone that carries both black and yellow game text
 NIGHT = "#13294A"      # deep board colour that carries white, yellow and the game's blue
 KEY = "#FF00FF"

@@ -22,7 +22,7 @@ W, H = 730, 284
 PAGES = 7
 BODY = 15  # body text size
 INK = k.OUTLINE
-ACCENT = "#B5471F"
+ACCENT = k.ACCENT
 
 
 def page(n, title):
@@ -37,7 +37,8 @@ def page(n, title):
 def lines(svg, x, y, rows, size=BODY, gap=None, fill=INK, weight="normal", family=k.SMALL_FONT):
     gap = gap or round(size * 1.38)
     for i, row in enumerate(rows):
-        svg.text(x, y + i * gap, row, size, fill, family=family, weight=weight)
+        indent = len(row) - len(row.lstrip(" "))
+        svg.text(x + indent * size * 0.45, y + i * gap, row.lstrip(" "), size, fill, family=family, weight=weight)
 
 
 def keycap(svg, x, y, label, w=None):
@@ -82,8 +83,8 @@ def object_picture(svg, kind, x, y, scale):
 def boat_scene(svg, x, y, depth):
     """A tiny angler's boat with its line let down `depth` pixels."""
     o = INK
-    svg.rect(x - 60, y + 24, 150, depth + 40, "#CDEFF8", rx=6)
-    svg.path(k.wave_path(x - 60, x + 90, y + 24, 3, 15), stroke=k.SEA_SURFACE, sw=3)
+    svg.rect(x - 66, y + 24, 206, depth + 26, svg.linear([(0, "#BDEBF7"), (1, "#7CC8E8")]), rx=6)
+    svg.path(k.wave_path(x - 66, x + 140, y + 24, 3, 15), stroke=k.SEA_SURFACE, sw=3)
     svg.path(f"M{x - 30},{y + 10} h60 l-10,16 h-40 Z", fill="#E0533D", stroke=o, sw=2, stroke_linejoin="round")
     svg.circle(x, y - 4, 7, "#FFD9B0", stroke=o, sw=2)
     svg.path(f"M{x - 8},{y - 8} q8,-10 16,0 Z", fill="#F5B335", stroke=o, sw=1.5)
@@ -103,12 +104,14 @@ def arrow(svg, x1, y1, x2, y2, colour=ACCENT):
 
 def page_fishing():
     svg = page(1, "Gone Fishing!")
-    boat_scene(svg, 90, 80, 120)
-    arrow(svg, 140, 110, 140, 180)
-    arrow(svg, 160, 180, 160, 110, "#2F8A3A")
-    svg.text(112, 244, "down", 13, ACCENT, family=k.SMALL_FONT)
-    svg.text(150, 244, "up: catch!", 13, "#2F8A3A", family=k.SMALL_FONT)
-    lines(svg, 240, 78, [
+    boat_scene(svg, 90, 76, 140)
+    fish_picture(svg, 1, 100, 186, 1.0)
+    arrow(svg, 150, 112, 150, 190)
+    arrow(svg, 172, 190, 172, 112, "#2F8A3A")
+    svg.text(146, 150, "down", 13, ACCENT, family=k.SMALL_FONT, anchor="end")
+    svg.text(178, 150, "up:", 13, "#2F8A3A", family=k.SMALL_FONT)
+    svg.text(178, 166, "catch!", 13, "#2F8A3A", family=k.SMALL_FONT)
+    lines(svg, 250, 78, [
         "You are the angler in the little boat.",
         "Hold the down control and your hook sinks into the sea.",
         "Let go and the line reels in again.",
@@ -130,9 +133,9 @@ def page_controls():
         (["P"], "pause the game, press again to go on"),
         (["Esc"], "leave the game or go back one screen"),
         (["Alt", "Enter"], "switch between a window and full screen"),
-        (["F11"], "minimise the game"),
+        (["F11"], "hide the game in the task bar"),
     ]
-    y = 56
+    y = 54
     for keys, text in rows:
         x = 30
         if keys is None:
@@ -146,9 +149,9 @@ def page_controls():
                     x += 14
                 x = keycap(svg, x, y, key) + 2
         svg.text(250, y + 18, text, BODY, INK, family=k.SMALL_FONT)
-        y += 31
-    svg.text(W - 30, 262, "In the menus: arrow keys and Enter, or point and click.", 13, k.WOOD_DARK,
-             anchor="end", family=k.SMALL_FONT)
+        y += 29
+    svg.text(W - 30, 262, "In the menus: arrow keys and Enter,", 13, k.WOOD_DARK, anchor="end", family=k.SMALL_FONT)
+    svg.text(W - 30, 246, "or point and click.", 13, k.WOOD_DARK, anchor="end", family=k.SMALL_FONT)
     return svg
 
 
@@ -158,16 +161,18 @@ def page_fish():
     # two rows of five; each fish scaled to fit its cell
     for i, s in enumerate(range(1, 11)):
         col, row = i % 5, i // 5
-        cx, top = 80 + col * 140, 60 + row * 96
-        _, w, h, _, _ = game_fish.SPECIES[s]
-        scale = min(1.0, 110 / w, 46 / h)
-        fish_picture(svg, s, cx - w * scale / 2, top + (48 - h * scale) / 2, scale)
-        svg.text(cx, top + 66, f"{values[s]} points", 15, ACCENT if values[s] >= 50 else INK, anchor="middle")
-    svg.text(80 + 3 * 140, 60 + 96 + 82, "swims on the sea bed", 11, k.WOOD_DARK, anchor="middle",
+        cx, top = 80 + col * 140, 52 + row * 94
+        name, w, h, _, _ = game_fish.SPECIES[s]
+        scale = min(1.5, 120 / w, 46 / h)
+        fish_picture(svg, s, cx - w * scale / 2, top + (46 - h * scale) / 2, scale)
+        svg.text(cx, top + 62, name.capitalize(), 14, INK, anchor="middle")
+        svg.text(cx, top + 79, f"{values[s]} points", 14, ACCENT if values[s] >= 50 else "#2F6FC8",
+                 anchor="middle", family=k.SMALL_FONT, weight="bold")
+    svg.text(80 + 2 * 140, 52 + 94 + 93, "keeps to the sea bed", 11, k.WOOD_DARK, anchor="middle",
              family=k.SMALL_FONT)
-    lines(svg, 24, 258, ["Every fish you land adds half a second to the clock.  Watch out for the shark:",
-                         "it snaps at a rising hook by itself, and landing it that way costs 50 points!"],
-          size=13, gap=17)
+    lines(svg, 24, 256, ["Every fish you land adds half a second.  Watch out for the shark: it snaps at a",
+                         "rising hook by itself, and landing it that way costs 50 points!"],
+          size=13, gap=16)
     return svg
 
 
@@ -175,25 +180,25 @@ def page_objects():
     svg = page(4, "Things on the Hook")
     rows = [
         (1, "50 points off", "an old boot: just junk"),
-        (2, "50 points off and a tenth of the time", "a broken clock eats your time"),
+        (2, "50 points and a tenth of the time off", "a broken clock eats your time"),
         (3, "50 points", "a message in a bottle"),
-        (4, "a tenth of the level time back", "the golden hourglass"),
+        (4, "a tenth of the level's time back", "the golden hourglass"),
         (5, "100 points", "treasure! it rests on the sea bed"),
     ]
-    y = 52
+    y = 50
     for kind, effect, what in rows:
         w, h = game_objects.sheets()[kind - 1].cell_w, game_objects.sheets()[kind - 1].cell_h
         scale = min(1.0, 40 / h)
         object_picture(svg, kind, 48 - w * scale / 2, y + (40 - h * scale) / 2, scale)
         good = kind in (3, 4, 5)
-        svg.text(90, y + 20, ("+ " if good else "\u2212 ") + effect, 17, "#2F8A3A" if good else "#C0392B")
-        svg.text(90, y + 37, what, 13, k.WOOD_DARK, family=k.SMALL_FONT)
-        y += 45
+        svg.text(90, y + 19, ("+ " if good else "") + effect, 17, "#2F8A3A" if good else "#C0392B")
+        svg.text(90, y + 35, what, 13, k.WOOD_DARK, family=k.SMALL_FONT)
+        y += 44
     lines(svg, 470, 80, [
-        "Junk and treasure drift",
-        "through the water like fish.",
-        "Hook them the same way:",
-        "from below, on the way up.",
+        "Junk and finds drift through",
+        "the water like fish; the chest",
+        "lies on the bottom. Hook them",
+        "the same way: on the way up.",
         "",
         "The time they give back never",
         "fills the clock past the level's",
@@ -223,7 +228,24 @@ def page_levels():
         "then the next level begins, with a longer list. When time runs out,",
         "the game is over.",
     ], size=14, gap=19)
+    stopwatch(svg, 620, 104, 40)
+    svg.text(620, 168, "+5 points for", 14, "#2F8A3A", anchor="middle")
+    svg.text(620, 184, "every second left", 14, "#2F8A3A", anchor="middle")
     return svg
+
+
+def stopwatch(svg, cx, cy, r):
+    o = INK
+    svg.rect(cx - 7, cy - r - 14, 14, 10, "#C9D3DC", stroke=o, sw=2, rx=2)
+    svg.circle(cx, cy, r, "#FFFFFF", stroke=o, sw=3)
+    svg.path(f"M{cx},{cy} L{cx},{cy - r + 4} A{r - 4},{r - 4} 0 0 1 {cx + r - 4},{cy} Z", fill="#BDF0C2")
+    for i in range(12):
+        import math
+        a = i * math.pi / 6
+        svg.line(cx + (r - 8) * math.sin(a), cy - (r - 8) * math.cos(a), cx + (r - 4) * math.sin(a),
+                 cy - (r - 4) * math.cos(a), o, 2)
+    svg.line(cx, cy, cx + r * 0.45, cy - r * 0.45, ACCENT, 3)
+    svg.circle(cx, cy, 3.5, o)
 
 
 def page_scores():
@@ -249,18 +271,22 @@ def page_scores():
 def page_match():
     svg = page(7, "A Match with Friends")
     steps = [
-        "1. Choose Multiplayer. Type a game name and your player name, then Create New Game;",
-        "    or pick a game from the list (Refresh List finds new ones) and Join Game.",
-        "    Direct IP connects straight to a host's address.",
-        "2. In the game room everybody presses Ready. The host sets the number of levels",
-        "    (2 to 16) and presses Start Match once all players are ready.",
-        "3. Up to six anglers fish the same sea, the same fish for everyone.",
-        "    The first to finish a level's catch list wins the level and a bonus",
-        "    of 50 points times the level number. The others' unfinished fish count against",
-        "    them as a penalty: their points value is taken off at the end.",
-        "4. After the last level the results board ranks everyone: score minus penalty.",
+        ["Choose Multiplayer, type a game name and your player name, then Create New Game.",
+         "Or pick a game in the list (Refresh List looks again) and Join Game."],
+        ["In the game room everybody presses Ready. The host sets the number of levels",
+         "(2 to 16) and presses Start Match once all players are ready."],
+        ["Up to six anglers fish the same sea. The first to finish a level's catch list wins",
+         "the level and 50 points times its number; the others' unfinished fish count as penalty."],
+        ["After the last level the results board ranks everyone by score minus penalty."],
     ]
-    lines(svg, 24, 66, steps, size=14, gap=21)
+    y = 72
+    for n, rows in enumerate(steps, start=1):
+        svg.circle(36, y - 5, 12, k.HIGHLIGHT, stroke=INK, sw=2)
+        svg.text(36, y, str(n), 15, INK, anchor="middle")
+        lines(svg, 58, y, rows, size=14, gap=19)
+        y += 19 * len(rows) + 14
+    svg.text(W - 30, 262, "Direct IP joins a host by its address.", 13, k.WOOD_DARK, anchor="end",
+             family=k.SMALL_FONT)
     return svg
 
 

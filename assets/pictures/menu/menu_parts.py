@@ -105,20 +105,20 @@ def draw_options_panel():
     ox, oy, w, h, title = PANELS["FonOpt"]
     svg = Svg(w, h)
     panel_frame(svg, w, h, title)
-    # left paper with the row captions
-    k.paper(svg, 40, 78, 220, 252)
-    svg.text(150, 108, "Settings", 20, k.WOOD_DARK, anchor="middle")
+    # left paper with the row captions, each level with its row of choices
+    k.paper(svg, 24, 84, 216, 300 - 84)
     rows = (("Display", 240), ("Music", 288), ("Sound", 336), ("Your Name", 383))
     for text, sy in rows:
-        svg.text(238, sy - oy + 7, text, 19, k.OUTLINE, anchor="end")
-        svg.path(f"M{242},{sy - oy + 1} l8,0", stroke=k.OUTLINE, sw=2)
+        svg.text(222, sy - oy + 7, text, 19, k.OUTLINE, anchor="end")
     # dark rail under the choices: the row frames (yellow, 10 px around) fall on it
     dark_rail(svg, 281 - ox, 210 - oy, 330, 210)
+    for _, sy in rows:
+        svg.path(f"M{240},{sy - oy} H{281 - ox}", stroke=k.OUTLINE, sw=5, stroke_linecap="round")
+        svg.path(f"M{240},{sy - oy} H{281 - ox}", stroke="#E2C68E", sw=2.5, stroke_linecap="round")
     for name, at in (("Win", None), ("Full", None), ("On", None), ("Off", None),
                      ("On", (301, 326)), ("Off", (391, 326))):
         sign_at(svg, name, False, ox, oy, at)
     text_field(svg, 294 - ox, 362 - oy, 303, 43)
-    svg.text(305 - ox, 342 - oy, "Music and sound: On or Off", 12, "#E8CFA6", family=k.SMALL_FONT, weight="normal")
     # a little anchor picture on the right
     draw_anchor(svg, 680 - ox + 20, 300 - oy, 1.1)
     sign_at(svg, "OptBack", False, ox, oy)
@@ -179,7 +179,7 @@ def draw_scores_panel():
     svg = Svg(w, h)
     panel_frame(svg, w, h, title)
     # the table paper: rows are written at x 82 and 410, y 220 to 427 (Courier New 16 bold)
-    k.paper(svg, 60 - ox, 186 - oy, 500, 268)
+    k.paper(svg, 60 - ox, 186 - oy, 500, 272)
     svg.text(82 - ox, 205 - oy, "No.  Name", 15, k.WOOD_DARK)
     svg.text(538 - ox, 205 - oy, "Score", 15, k.WOOD_DARK, anchor="end")
     svg.line(72 - ox, 212 - oy, 548 - ox, 212 - oy, k.PAPER_SHADOW, 2)
@@ -188,7 +188,7 @@ def draw_scores_panel():
         if r < 9:
             svg.line(76 - ox, yy - oy, 544 - ox, yy - oy, "#F1E4C0", 1.2)
     # trophy on the right
-    k.paper(svg, 582 - ox, 186 - oy, 170, 268, fill="#FFF8E6")
+    k.paper(svg, 582 - ox, 186 - oy, 170, 272, fill="#FFF8E6")
     draw_trophy(svg, 667 - ox, 328 - oy)
     svg.text(667 - ox, 430 - oy, "Best ten anglers", 14, k.WOOD_DARK, anchor="middle")
     sign_at(svg, "Clear", False, ox, oy)
@@ -229,10 +229,12 @@ def draw_lobby_panel():
     label(svg, 320 - ox, 212 - oy, "Games", 19)
     label(svg, 775 - ox, 212 - oy, "click one, then Join", 13, anchor="end", fill="#F6E3BD")
     sonar_board(svg, 306 - ox, 218 - oy, 478, 236)
+    # one pale card per row; the hover frame's edges fall in the dark gaps between them
     for r in range(10):
-        yy = 222 + 24 * r + 24.5
-        if r < 9:
-            svg.line(316 - ox, yy - oy, 774 - ox, yy - oy, "#24477A", 1.2)
+        top = 225 + 24 * r
+        if top + 20 > 452:
+            break
+        svg.rect(314 - ox, top - oy, 462, 20, "#EAF6F8" if r % 2 == 0 else "#DCEFF3", rx=4)
     sign_at(svg, "BUpdate", False, ox, oy)
     sign_at(svg, "BDirect", False, ox, oy)
     sign_at(svg, "HScrBack", False, ox, oy, (42, 505))
@@ -255,10 +257,14 @@ def draw_room_panel():
     # the number of levels is written in yellow at (550, 450)
     svg.rect(542 - ox, 446 - oy, 70, 38, k.NIGHT, stroke=k.OUTLINE, sw=2.5, rx=6)
     sign_at(svg, "BRndCnt", False, ox, oy)
-    svg.text(620 - ox, 470 - oy, "2 to 16", 13, "#F6E3BD", family=k.SMALL_FONT, weight="bold")
-    # boats waiting at the quay, under the buttons
-    draw_little_boat(svg, 110 - ox, 360 - oy, "#E0533D")
-    draw_little_boat(svg, 205 - ox, 395 - oy, "#2F8FD0")
+    label(svg, 620 - ox, 471 - oy, "2 to 16", 15)
+    # a painting of the harbour under the buttons
+    k.paper(svg, 48 - ox, 292 - oy, 234, 150)
+    svg.rect(56 - ox, 300 - oy, 218, 134, svg.linear([(0, k.SKY_TOP), (0.6, k.SKY_MID), (1, k.SKY_HAZE)]), rx=3)
+    svg.rect(56 - ox, 372 - oy, 218, 62, svg.linear([(0, k.SEA_SURFACE), (1, k.SEA_MID)]), rx=3)
+    svg.rect(56 - ox, 300 - oy, 218, 134, "none", stroke=k.OUTLINE, sw=2, rx=3)
+    draw_little_boat(svg, 115 - ox, 372 - oy, "#E0533D")
+    draw_little_boat(svg, 215 - ox, 398 - oy, "#2F8FD0")
     sign_at(svg, "HScrBack", False, ox, oy, (42, 505))
     return svg
 
@@ -295,9 +301,26 @@ def draw_question_box():
     svg.path(k.wave_path(14, w - 14, h - 34, 4, 22, h - 14), fill="#286878")
     svg.rect(16, h - 18, w - 32, 4, "#286878")
     svg.rect(12, 12, w - 24, h - 24, "none", stroke=k.OUTLINE, sw=2.5, rx=10)
+    lifebuoy(svg, w - 46, 48, 24)
     for cx, cy in ((9, 9), (w - 9, 9), (9, h - 9), (w - 9, h - 9)):
         k.nail(svg, cx, cy, 3.5)
     return svg
+
+
+def lifebuoy(svg, cx, cy, r):
+    o = k.OUTLINE
+    svg.circle(cx, cy, r, "none", stroke=o, sw=r * 0.55 + 5)
+    svg.circle(cx, cy, r, "none", stroke="#FFFFFF", sw=r * 0.55)
+    import math
+    for i in range(4):
+        a = math.pi / 4 + i * math.pi / 2
+        d = 0.42
+        x1, y1 = cx + r * math.cos(a - d), cy + r * math.sin(a - d)
+        x2, y2 = cx + r * math.cos(a + d), cy + r * math.sin(a + d)
+        svg.path(f"M{k.num(x1)},{k.num(y1)} A{r},{r} 0 0 1 {k.num(x2)},{k.num(y2)}", stroke="#E0533D", sw=r * 0.55)
+    svg.circle(cx, cy, r - r * 0.275, "none", stroke=o, sw=1.5)
+    svg.circle(cx, cy, r + r * 0.275, "none", stroke=o, sw=1.5)
+    svg.path(f"M{cx - r - 6},{cy + 4} q{-8},{14} {2},{26}", stroke="#E2C68E", sw=3, stroke_linecap="round")
 
 
 def draw_check_box():

@@ -65,8 +65,6 @@ def lighthouse(svg, x, base):
     svg.path(f"M{x - 16},{top - 20} L{x},{top - 36} L{x + 16},{top - 20} Z", fill="#E0533D", stroke=o, sw=2.5,
              stroke_linejoin="round")
     svg.rect(x - 18, top - 2, 36, 5, k.WOOD_DARK, stroke=o, sw=2)
-    beam = svg.linear([(0, "#FFF3B8"), (1, "#FFF3B8")], 0, 0, 1, 0)
-    svg.path(f"M{x - 12},{top - 14} L{x - 90},{top - 36} L{x - 90},{top + 6} Z", fill=beam, opacity=0.35)
 
 
 def sky(svg, w, y0, y1, top, mid, haze):
@@ -117,8 +115,9 @@ def draw_menu_background():
     shell(svg, 572, 582)
     # the signpost: the menu's signs hang on it
     post = svg.linear([(0, k.WOOD_LIGHT), (0.5, k.WOOD), (1, k.WOOD_DARK)], 0, 0, 1, 0)
-    svg.rect(388, 156, 24, 402, post, stroke=o, sw=3, rx=4)
-    svg.path("M380,560 Q400,548 420,560 Z", fill=k.SAND_DARK, stroke=o, sw=2)
+    # it ends in the sand above the line where the screens write their hints (y 540)
+    svg.rect(388, 156, 24, 378, post, stroke=o, sw=3, rx=4)
+    svg.path("M374,538 Q400,524 426,538 Z", fill=k.SAND_DARK, stroke=o, sw=2)
     # a gull resting on the post top
     gull_sitting(svg, 400, 154)
     for name in ("MP", "Start", "Opt", "HScores", "Help", "Visit", "Exit"):
