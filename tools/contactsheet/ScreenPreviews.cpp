@@ -249,14 +249,17 @@ const int kSlotX[10] = {99, 169, 235, 282, 346, 396, 482, 524, 588, 706};
 const int kSlotY[10] = {5, 3, 10, 8, 10, 5, 5, 8, 3, 12};
 const int kHudX[10] = {112, 180, 240, 296, 354, 418, 484, 541, 622, 733};
 
-void Hud(Screen& s, TPictureCollection& game, int level, int score, double timeShare) {
-  for (int sp = 1; sp <= 10; ++sp)
-    if (sp + 20 < game.Count()) game.ItemAt(sp + 20).DrawPattern(s.surface, kSlotX[sp - 1], kSlotY[sp - 1], 0);
+// The time bar and, while in play, the catch list and the numbers the frame writes.
+void Hud(Screen& s, TPictureCollection& game, int level, int score, double timeShare, bool inPlay = true) {
+  if (inPlay)
+    for (int sp = 1; sp <= 10; ++sp)
+      if (sp + 20 < game.Count()) game.ItemAt(sp + 20).DrawPattern(s.surface, kSlotX[sp - 1], kSlotY[sp - 1], 0);
   if (auto* bar = s.GameItem("Time2")) {
     const int right = 187 + int(std::nearbyint(timeShare * 429));
     bar->StretchPattern(s.surface, {187, 579, right, 579 + bar->CellHeight()}, timeShare * 100 > 30 ? 0 : 1);
   }
   s.Game("Time1", 187, 579);
+  if (!inPlay) return;
   for (int sp = 1; sp <= 10; ++sp)
     s.Text("Arial", 12, fsBold, kTextColour, kHudX[sp - 1] + 2, 40, std::to_string(11 - sp));
   char text[32];
@@ -315,7 +318,8 @@ void GameOver(Screen& s) {
 
 void EnterName(Screen& s) {
   s.Background(2);
-  Hud(s, s.GameList(), 14, 0, 0.0);
+  // the game is over: the catch list is hidden and the frame writes only the name entry's text
+  Hud(s, s.GameList(), 14, 0, 0.0, false);
   s.Menu("Qtns", 200, 187);
   s.Menu("Chk", 376, 365, 1);
   char text[32];
