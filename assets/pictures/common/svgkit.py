@@ -214,6 +214,15 @@ def sign(svg, x, y, w, h, label, lit, size=None, rx=None):
         svg.rect(x + inset + 3, y + inset + 2, w - 2 * inset - 6, max(2, h * 0.12), "#FFFBE0", rx=1.5, opacity=0.9)
         svg.rect(x + inset, y + inset, w - 2 * inset, h - 2 * inset, "none", stroke=OUTLINE, sw=sw, rx=rx)
         svg.text(x + w / 2, y + h / 2 + size * 0.36, label, size, OUTLINE, anchor="middle")
+        if h >= 30 and w >= 200:
+            # little fish swimming in towards the label mark the chosen sign
+            cy = y + h / 2
+            for fx, facing in ((x + 20, 1), (x + w - 20, -1)):
+                svg.path(f"M{num(fx - 9 * facing)},{num(cy)} q{num(9 * facing)},-8 {num(18 * facing)},0 "
+                         f"q{num(-9 * facing)},8 {num(-18 * facing)},0 Z M{num(fx - 9 * facing)},{num(cy)} "
+                         f"l{num(-6 * facing)},-5 v10 Z", fill="#2F8FD0", stroke=OUTLINE, sw=1.6,
+                         stroke_linejoin="round")
+                svg.circle(fx + 4 * facing, cy - 1.5, 1.3, OUTLINE)
     else:
         wood_board(svg, x + inset, y + inset, w - 2 * inset, h - 2 * inset, rx=rx, sw=sw, grain=h >= 24)
         svg.text(x + w / 2, y + h / 2 + size * 0.36, label, size, PAPER, anchor="middle",
