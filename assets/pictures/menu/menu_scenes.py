@@ -256,6 +256,30 @@ def lighthouse_small(svg, x, base):
     svg.path(f"M{x - 8},{base - 66} L{x},{base - 74} L{x + 8},{base - 66} Z", fill="#E0533D", stroke=o, sw=2)
 
 
+def wreck(svg, x, base, tone):
+    """A sunken boat far off in the blue: one soft tone, no outline, so it stays behind the fish."""
+    svg.path(f"M{x - 90},{base - 10} Q{x - 80},{base - 52} {x - 20},{base - 56} L{x + 70},{base - 40} "
+             f"Q{x + 96},{base - 30} {x + 92},{base - 6} Z", fill=tone, opacity=0.55)
+    svg.path(f"M{x - 10},{base - 54} L{x + 6},{base - 140} L{x + 14},{base - 138} L{x + 4},{base - 52} Z", fill=tone,
+             opacity=0.55)
+    for i in range(3):
+        svg.circle(x - 50 + i * 34, base - 34, 5, k.darker(tone, 0.25), opacity=0.5)
+
+
+def pier(svg, x, look):
+    """A wooden jetty on the right: deck above the waves, piles down to the sea bed."""
+    o = k.OUTLINE
+    under = k.mix(look[4], "#2A3A40", 0.4)
+    for px in (x - 40, x + 30, x + 100):
+        svg.rect(px - 7, 150, 14, 396, svg.linear([(0, k.WOOD), (0.25, under), (1, k.darker(under, 0.2))]),
+                 stroke=o, sw=2, rx=3)
+        svg.path(f"M{px - 7},{240 + (px % 3) * 40} q7,-6 14,0", stroke=k.WEED_DARK, sw=3, opacity=0.8)
+    k.wood_board(svg, x - 80, 138, 220, 16, rx=4, base=k.WOOD, sw=2.5, grain=False)
+    for px in (x - 40, x + 30, x + 100):
+        svg.rect(px - 9, 124, 18, 16, k.WOOD_DARK, stroke=o, sw=2, rx=3)
+    svg.line(x - 78, 126, x + 138, 126, k.WOOD_LIGHT, 3)
+
+
 def draw_game_background(kind):
     look = GAME_LOOKS[kind]
     svg = Svg(800, 600)
@@ -280,6 +304,10 @@ def draw_game_background(kind):
     svg.path(k.wave_path(0, 800, 196, 3, 40), stroke="#BDEBF7", sw=2.5)
     light_rays(svg, 230, 540)
     sparkle_lines(svg, 250, 320, k.lighter(look[3], 0.35), kind)
+    if kind == 1:
+        wreck(svg, 560, 546, k.mix(look[4], look[3], 0.35))
+    if kind == 3:
+        pier(svg, 690, look)
     sea_bed(svg, look, kind)
     top_bar(svg)
     bottom_bar(svg)
