@@ -58,6 +58,17 @@ void BM_HudThroughTextCache(benchmark::State& state) {
 }
 BENCHMARK(BM_HudThroughTextCache);
 
+// The text cache's own blend, so that the two benchmarks differ only in what is kept.
+std::uint32_t Blend(std::uint32_t dst, std::uint32_t src, std::uint32_t a) {
+  const auto div255 = [](std::uint32_t t) {
+    t += 0x00800080u;
+    return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  };
+  const std::uint32_t rb = div255((src & 0xFF00FFu) * a + (dst & 0xFF00FFu) * (255 - a));
+  const std::uint32_t g = div255(((src >> 8) & 0xFFu) * a + ((dst >> 8) & 0xFFu) * (255 - a));
+  return rb | (g << 8);
+}
+
 // The same strings rendered by SDL_ttf every frame and blended with their alpha.
 void BM_HudRenderedEveryFrame(benchmark::State& state) {
   TFontLibrary fonts;
@@ -80,12 +91,7 @@ void BM_HudRenderedEveryFrame(benchmark::State& state) {
         for (int x = 0; x < w; ++x) {
           const unsigned a = src[x] >> 24;
           if (a == 0) continue;
-          std::uint32_t out = 0;
-          for (int shift = 0; shift <= 16; shift += 8) {
-            const unsigned s = (pixel >> shift) & 0xFF, d = (dst[x] >> shift) & 0xFF;
-            out |= std::uint32_t((s * a + d * (255 - a) + 127) / 255) << shift;
-          }
-          dst[x] = out;
+          dst[x] = a == 255 ? pixel : Blend(dst[x], pixel, a);
         }
       }
       SDL_UnlockSurface(image);
