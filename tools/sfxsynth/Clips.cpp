@@ -53,16 +53,16 @@ Clip makeUp() {
     t += (1.0 + 0.08 * noise.next()) / perSecond;
     ++click;
   }
-  BandPass ring(3100, 9, rate), body(1250, 4, rate), tick(6200, 3, rate);
+  BandPass ring(3100, 24, rate), body(1250, 8, rate), tick(6200, 3, rate);
   BandPass whirrBand(420, 1.2, rate);
   LowPass whirrSmooth(900, rate);
   std::vector<double> left(n), right(n);
   for (size_t i = 0; i < n; ++i) {
     const double e = excite[i];
-    const double c = 1.6 * ring(e) + 0.9 * body(e) + 0.5 * tick(e);
+    const double c = 2.2 * ring(e) + 1.2 * body(e) + 0.5 * tick(e);
     // The spool's soft whirr, pulsing with its turns.
     const double turn = 0.6 + 0.4 * std::sin(2 * kPi * 2.7 * double(i) / rate);
-    const double w = 0.10 * turn * whirrSmooth(whirrBand(noise.next()));
+    const double w = 0.25 * turn * whirrSmooth(whirrBand(noise.next()));
     left[i] = c * (1.0 + sideOf[i]) + w;
     right[i] = c * (1.0 - sideOf[i]) + w;
   }
@@ -89,7 +89,7 @@ Clip makePoimal() {
     const double shape = std::pow(std::sin(kPi * x), 1.4) * std::exp(-1.5 * x);
     mono[i] = shape * (std::sin(phase) + 0.2 * std::sin(2 * phase));
   }
-  normalise(mono, 0.6);
+  normalise(mono, 0.5);
   return {"Poimal", {22050, 2, 16}, interleave(mono, mono)};
 }
 
@@ -141,7 +141,7 @@ Clip makeOver() {
     }
   }
   for (double& v : out) v = soften(v);
-  normalise(out, 0.75);
+  normalise(out, 0.45);
   fadeEdges(out, framesOf(0.005, rate), framesOf(0.02, rate));
   return {"Over", {11025, 1, 8}, out};
 }
