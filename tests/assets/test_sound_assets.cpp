@@ -131,6 +131,7 @@ TEST_F(SoundMixer, ModulesAndClipsLoadThroughSdlMixer) {
     Mix_Music* music = Mix_LoadMUS((kSound / tune).c_str());
     ASSERT_NE(music, nullptr) << tune << ": " << Mix_GetError();
     EXPECT_EQ(Mix_GetMusicType(music), MUS_MOD) << tune;
+    EXPECT_GE(Mix_MusicDuration(music), 60.0) << tune << ": the game's own player sees a minute before the loop";
     EXPECT_EQ(Mix_PlayMusic(music, -1), 0) << tune << ": " << Mix_GetError();
     Mix_HaltMusic();
     Mix_FreeMusic(music);
