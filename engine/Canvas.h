@@ -39,7 +39,7 @@ struct TPen {
 
 class TCanvas {
  public:
-  // Draws into the surface; text goes through the given cache (and its font library).
+  // Draws into the surface; text goes through the given cache. Both must outlive the canvas.
   TCanvas(TSurface& surface, TTextCache& text) : surface_(surface), text_(text) {}
 
   TFont Font;
@@ -57,6 +57,7 @@ class TCanvas {
   // pen centred on the outline; a solid brush fills the inside first.
   void Rectangle(int left, int top, int right, int bottom);
 
+  // The surface drawn into.
   TSurface& Surface() { return surface_; }
 
  private:

@@ -31,7 +31,9 @@ class TFontLibrary {
   // would ask FreeType for enormous bitmaps.
   static constexpr int kMinSize = 1, kMaxSize = 400;
 
+  // Takes this library's share of SDL_ttf and fontconfig; fonts open lazily.
   TFontLibrary();
+  // Closes every font it opened, then gives its shares back.
   ~TFontLibrary();
   TFontLibrary(const TFontLibrary&) = delete;
   TFontLibrary& operator=(const TFontLibrary&) = delete;

@@ -40,6 +40,7 @@ class TTextCache {
     std::size_t bytes = std::size_t(8) << 20;
   };
 
+  // Renders with fonts from the library, which must outlive the cache (entries hold its fonts).
   explicit TTextCache(TFontLibrary& fonts) : TTextCache(fonts, TLimits{}) {}
   TTextCache(TFontLibrary& fonts, TLimits limits);
   TTextCache(const TTextCache&) = delete;
