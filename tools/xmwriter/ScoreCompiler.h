@@ -57,7 +57,7 @@
 
 namespace tw::xm {
 
-// A fault in a score; the message starts with "line N: ".
+// A fault in a score; the message starts with "line N: " wherever one line is to blame.
 struct ScoreError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
