@@ -67,7 +67,7 @@ TEST(InstrumentSynth, LoopedKindsJoinWithoutAStep) {
 }
 
 TEST(InstrumentSynth, SamplesStayBelowFullScaleAndStartAndEndAtRest) {
-  for (const char* kind : {"pluck", "bass", "marimba", "bell", "kick", "snare", "hat", "shaker", "block"}) {
+  for (const char* kind : {"pluck", "bass", "marimba", "bell", "kick", "snare", "hat", "shaker", "block", "surf"}) {
     InstrumentRecipe r;
     r.kind = kind;
     const SynthesisedSample s = synthesise(r);

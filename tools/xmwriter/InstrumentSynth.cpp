@@ -200,12 +200,35 @@ Buffer block(const InstrumentRecipe& r, double& pitch) {
   return out;
 }
 
+// A wave washing up the beach: noise whose low-pass opens as the wave rises and closes as it
+// draws back, with a fizz of foam after the crest.
+Buffer surf(const InstrumentRecipe& r, double& pitch) {
+  pitch = kMiddleC;
+  Buffer out(frames(r.length > 0 ? r.length : 3.2));
+  const double seconds = double(out.size()) / kRate;
+  sfx::Noise noise(r.seed);
+  sfx::HighPass foam(3500, kRate);
+  double body = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const double t = double(i) / kRate;
+    const double crest = 0.35 * seconds;
+    const double swell = t < crest ? std::pow(std::sin(0.5 * kPi * t / crest), 2) : std::exp(-(t - crest) / (0.3 * seconds));
+    const double cutoff = 250 + (1200 + 1500 * r.bright) * swell;
+    body += (1.0 - std::exp(-2 * kPi * cutoff / kRate)) * (noise.next() - body);
+    const double fizz = t < crest ? 0.0 : std::exp(-(t - crest) / (0.15 * seconds)) * (1.0 - std::exp(-(t - crest) / 0.05));
+    out[i] = 3.0 * body * swell + 0.25 * foam(noise.next()) * fizz;
+  }
+  sfx::fadeEdges(out, frames(0.05), frames(0.2));
+  return out;
+}
+
 using Recipe = Buffer (*)(const InstrumentRecipe&, double&);
 
 const std::map<std::string, Recipe>& recipes() {
   static const std::map<std::string, Recipe> table = {
       {"pluck", pluck}, {"bass", bass},   {"marimba", marimba}, {"bell", bell},     {"pad", pad},     {"flute", flute},
       {"kick", kick},   {"snare", snare}, {"hat", hat},         {"shaker", shaker}, {"block", block},
+      {"surf", surf},
   };
   return table;
 }
@@ -213,7 +236,7 @@ const std::map<std::string, Recipe>& recipes() {
 }  // namespace
 
 bool isDrumKind(const std::string& kind) {
-  return kind == "kick" || kind == "snare" || kind == "hat" || kind == "shaker" || kind == "block";
+  return kind == "kick" || kind == "snare" || kind == "hat" || kind == "shaker" || kind == "block" || kind == "surf";
 }
 
 bool isKnownKind(const std::string& kind) { return recipes().count(kind) != 0; }

@@ -1,6 +1,7 @@
 #pragma once
 // Draws the sampled instruments of our tunes: each kind is a small synthesis recipe
-// (plucked string, soft bass, marimba, bell, looped pad and flute, light drums) that
+// (plucked string, soft bass, marimba, bell, looped pad and flute, light drums, the wash
+// of a wave) that
 // yields one 16-bit sample plus the tuning that makes note C-4 sound at middle C.
 #include <cstdint>
 #include <string>
@@ -9,7 +10,7 @@
 namespace tw::xm {
 
 struct InstrumentRecipe {
-  std::string kind;      // pluck, bass, marimba, bell, pad, flute, kick, snare, hat, shaker, block
+  std::string kind;      // pluck, bass, marimba, bell, pad, flute, kick, snare, hat, shaker, block, surf
   int basePitch = 60;    // MIDI note the sample is drawn at (melodic kinds)
   double length = 0;     // seconds; 0 takes the kind's own length (unlooped kinds)
   double bright = 0.5;   // 0..1, tone colour where the kind has one

@@ -11,7 +11,8 @@
 //   channels <n>                 channel count, even, 2..32 (default 8)
 //
 //   instrument <name> <kind> [key=value ...]
-//       kinds: pluck bass marimba bell pad flute (melodic), kick snare hat shaker block (drums)
+//       kinds: pluck bass marimba bell pad flute (melodic), kick snare hat shaker block surf
+//       (drums and effects, played at their own pitch)
 //       base=<pitch>      pitch the sample is drawn at (default c4; block: its ring pitch)
 //       length=<seconds>  one-shot sample length (default: the kind's own)
 //       bright=<0..1>     tone colour (default 0.5)
