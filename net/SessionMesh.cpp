@@ -1,6 +1,8 @@
 #include "net/SessionMesh.h"
 
 #include <enet/enet.h>
+#include <enet/time.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <random>
@@ -52,6 +54,7 @@ void SessionMesh::OpenHost(std::uint16_t preferredPort) {
 }
 
 void SessionMesh::ConfigurePeer(ENetPeer* peer) {
+  enet_peer_ping_interval(peer, kPingMs);
   enet_peer_timeout(peer, 0, kTimeoutMinimumMs, kTimeoutMaximumMs);
 }
 
@@ -152,7 +155,10 @@ void SessionMesh::Housekeep() {
 bool SessionMesh::Next(MeshNotice& out) {
   for (int i = 0; host_ && notices_.empty() && i < kEventsPerNext; ++i) {
     ENetEvent ev;
-    if (enet_host_service(host_, &ev, 0) <= 0) break;
+    if (enet_host_service(host_, &ev, 0) <= 0) {
+      DropSilentMembers();
+      break;
+    }
     Handle(ev);
   }
   if (notices_.empty()) return false;
@@ -335,6 +341,22 @@ void SessionMesh::OnDisconnect(ENetPeer* peer, std::uint32_t data) {
   // Everyone else gone without a goodbye: it is we who lost the session.
   if (data != kGoodbye && members_.empty()) notices_.push_back({MeshNotice::Kind::Lost, 0, {}, {}});
   UpdateHost();
+}
+
+void SessionMesh::DropSilentMembers() {
+  if (Joining()) return;
+  // With datagrams still unread, silence may only be our own backlog: judge after the drain.
+  pollfd p{static_cast<int>(host_->socket), POLLIN, 0};
+  if (::poll(&p, 1, 0) > 0) return;
+  std::vector<ENetPeer*> silent;
+  for (const auto& [peer, link] : links_)
+    if (link.role == Role::Member &&
+        ENET_TIME_DIFFERENCE(host_->serviceTime, peer->lastReceiveTime) > kSilenceLimitMs)
+      silent.push_back(peer);
+  for (ENetPeer* peer : silent) {
+    enet_peer_reset(peer);
+    OnDisconnect(peer, 0);
+  }
 }
 
 void SessionMesh::UpdateHost() {

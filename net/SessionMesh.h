@@ -58,8 +58,12 @@ class SessionMesh {
   // ENet's connect data and the goodbye in a disconnect (see DXPlayWire.cpp).
   static constexpr std::uint32_t kConnectMagic = 0x544E5731;
   static constexpr std::uint32_t kGoodbye = 0x54574259;
-  // Keep-alive: a member that stops answering is dropped within about this long.
-  static constexpr std::uint32_t kTimeoutMinimumMs = 3000, kTimeoutMaximumMs = 4000;
+  // Keep-alive: ENet pings a quiet connection every kPingMs, so a member heard from for
+  // kSilenceLimitMs is gone. We watch the silence ourselves because ENet tests its own time-outs
+  // only at retransmissions, whose spacing doubles each time, which drifts its verdict between
+  // 5 and 8 s. ENet's own time-out stays behind ours as a backstop.
+  static constexpr std::uint32_t kPingMs = 500, kSilenceLimitMs = 4000;
+  static constexpr std::uint32_t kTimeoutMinimumMs = 5000, kTimeoutMaximumMs = 6000;
   // A connection that has not introduced itself by then is dropped.
   static constexpr std::chrono::seconds kHelloTimeout{5};
 
@@ -130,6 +134,7 @@ class SessionMesh {
   void Refuse(_ENetPeer* peer, dxwire::RefuseReason reason);
   void SendPacket(_ENetPeer* peer, const dxwire::Bytes& bytes);
   void UpdateHost();
+  void DropSilentMembers();
   std::uint32_t NewMemberId();
   Member* FindMember(std::uint32_t id);
   bool Joining() const { return joinState_ != JoinState::None; }
