@@ -242,6 +242,18 @@ TEST_F(SpriteTree, CollisionTestInsideAHandlerLeavesTheOuterTestIntact) {
   EXPECT_EQ(inner, 2);
 }
 
+TEST_F(SpriteTree, SpritesBornDuringACollisionTestAreLeftForTheNextOne) {
+  TLogSprite& hook = Add(engine, "hook", 0, 0, 50, 50);
+  Add(engine, "fish");
+  Add(engine, "boot");
+  // A catch that spawns score texts over the hook, enough to move the child vector.
+  hook.onHit = [&](TSprite&, bool&) {
+    for (int i = 0; i < 20; ++i) Add(engine, "score");
+  };
+  EXPECT_EQ(hook.CheckCollisions(), 2);
+  EXPECT_EQ(log, (Log{"hit hook>fish", "hit hook>boot"}));
+}
+
 TEST_F(SpriteTree, KillIsDeferredUntilFlushAndKilledParentAndChildAreDestroyedOnce) {
   TLogSprite& parent = Add(engine, "parent");
   TLogSprite& child = Add(parent, "child");
