@@ -50,9 +50,15 @@ for fuzzer in build-fuzz/fuzz_*; do
 done
 
 echo "== sanitizer build"
+# The pictures, sounds and music are the normal build's: the build-time tools need no second
+# run, and their libraries' own caches are no concern of the game's leak check.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARNWICK_SANITIZE=ON \
-  -DTARNWICK_BENCH=OFF >/dev/null
+  -DTARNWICK_BENCH=OFF -DTARNWICK_ASSETS=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
+for d in Data Sound; do
+  rm -rf "build-asan/$d"
+  [ -d "build/$d" ] && cp -r "build/$d" "build-asan/$d"
+done
 echo "== tests under sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -L unit -LE nosan --timeout 600
