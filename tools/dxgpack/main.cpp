@@ -22,6 +22,10 @@ namespace fs = std::filesystem;
 using namespace tw;
 using namespace tw::dxgpack;
 
+// Text in the pictures goes through pango and fontconfig, whose font cache lives until the process
+// ends; in a sanitizer build that would fail every picture build.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 struct Options {
