@@ -5,6 +5,7 @@ depends only on the calls made (ids are numbered in order, numbers are printed w
 precision), so the build gives the same files, and the same archives, every time.
 """
 
+import subprocess
 from xml.sax.saxutils import escape
 
 # Palette shared with the game pictures (see STYLE.md).
@@ -25,6 +26,19 @@ KEY = "#FF00FF"
 
 TITLE_FONT = "Comic Neue"
 SMALL_FONT = "Liberation Sans"
+
+
+def require_fonts(*families):
+    """Stops the build when a font the pictures are lettered in is missing: fontconfig would quietly
+    stand another in, and the pictures would change from machine to machine."""
+    try:
+        listed = subprocess.run(["fc-list", ":", "family"], capture_output=True, text=True, check=True).stdout
+    except (OSError, subprocess.CalledProcessError) as e:
+        raise SystemExit(f"cannot list the installed fonts (fc-list): {e}")
+    installed = {name.strip() for line in listed.splitlines() for name in line.split(",")}
+    missing = [f for f in families if f not in installed]
+    if missing:
+        raise SystemExit("fonts missing: " + ", ".join(missing) + " (install fonts-comic-neue and fonts-liberation2)")
 
 
 def num(v):

@@ -19,6 +19,7 @@ from menu_parts import (BUTTONS, draw_button, draw_panels, draw_question_box, dr
 
 def main():
     out = sys.argv[1]
+    k.require_fonts(k.TITLE_FONT, k.SMALL_FONT)
     os.makedirs(out, exist_ok=True)
     pictures = {}
     pictures["fon0.svg"] = draw_menu_background()
