@@ -237,6 +237,11 @@ def sign(svg, x, y, w, h, label, lit, size=None, rx=None):
                          f"l{num(-6 * facing)},-5 v10 Z", fill="#2F8FD0", stroke=OUTLINE, sw=1.6,
                          stroke_linejoin="round")
                 svg.circle(fx + 4 * facing, cy - 1.5, 1.3, OUTLINE)
+    elif h < 24:
+        # small chips: light wood with dark letters stays crisp at this size
+        wood_board(svg, x + inset, y + inset, w - 2 * inset, h - 2 * inset, rx=rx, base=WOOD_LIGHT, sw=sw,
+                   grain=False)
+        svg.text(x + w / 2, y + h / 2 + size * 0.36, label, size, OUTLINE, anchor="middle")
     else:
         wood_board(svg, x + inset, y + inset, w - 2 * inset, h - 2 * inset, rx=rx, sw=sw, grain=h >= 24)
         svg.text(x + w / 2, y + h / 2 + size * 0.36, label, size, PAPER, anchor="middle",
