@@ -175,6 +175,15 @@ TEST(SoundAssets, TunesPlayThroughLibxmpForAMinuteWithFourChannelsAndAreAudible)
   }
 }
 
+// Empty when both files hold the same bytes, otherwise where they first differ.
+std::string difference(const fs::path& a, const fs::path& b) {
+  const std::vector<uint8_t> x = readAll(a), y = readAll(b);
+  if (x == y) return "";
+  const size_t at = size_t(std::mismatch(x.begin(), x.end(), y.begin(), y.end()).first - x.begin());
+  return a.filename().string() + " differs from byte " + std::to_string(at) + " (sizes " + std::to_string(x.size()) + " and " +
+         std::to_string(y.size()) + ")";
+}
+
 // Runs a build tool; true when it exits with 0.
 bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
@@ -184,12 +193,12 @@ TEST(SoundAssets, BuildingAgainGivesTheSameBytes) {
   fs::create_directories(scratch);
   ASSERT_TRUE(run((tools / "sfxsynth" / "sfxsynth").string() + " " + scratch.string()));
   for (const char* clip : {"Up.wav", "Poimal.wav", "Level.wav", "Over.wav"})
-    EXPECT_EQ(readAll(scratch / clip), readAll(kSound / clip)) << clip;
+    EXPECT_EQ(difference(scratch / clip, kSound / clip), "");
   for (const char* tune : {"1", "2"}) {
     const fs::path score = fs::path(TARNWICK_SOURCE_DIR) / "assets" / "sound" / (std::string("tune") + tune + ".score");
     const fs::path out = scratch / (std::string(tune) + ".xm");
     ASSERT_TRUE(run((tools / "xmwriter" / "xmcompile").string() + " " + score.string() + " " + out.string()));
-    EXPECT_EQ(readAll(out), readAll(kSound / (std::string(tune) + ".xm"))) << tune;
+    EXPECT_EQ(difference(out, kSound / (std::string(tune) + ".xm")), "");
   }
   fs::remove_all(scratch);
 }
