@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <numbers>
 
 namespace tw::contactsheet {
 namespace {
@@ -293,7 +294,7 @@ void Level(Screen& s, int kind, bool withText) {
   }
   if (auto* caught = s.GameItem("L4Fish")) {
     const int a = -64;
-    const double r = 2 * M_PI * a / 256;
+    const double r = 2 * std::numbers::pi * a / 256;
     caught->RotatePattern(s.surface, int(std::lround(std::cos(r) + px)),
                           int(std::lround(std::sin(r) + hookY + caught->CellHeight() / 2)), caught->CellWidth(),
                           caught->CellHeight(), 0, 0.5, 0.5, a);
