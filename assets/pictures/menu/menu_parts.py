@@ -372,7 +372,7 @@ def draw_title():
     for i in range(14):
         t = (i + 0.5) / 14
         x = 30 + 520 * t
-        y = 64 + 4 * 32 * t * (1 - t) * 0.5 * 2
+        y = 64 + 2 * t * (1 - t) * 32  # on the rope's curve
         svg.line(x - 3, y - 2, x + 3, y + 2, "#B8965A", 1.5)
     fill = svg.linear([(0, "#FFF6B8"), (0.45, "#FFD23A"), (1, "#F08A1C")])
     svg.text(290, 72, "Tarnwick", 78, o, anchor="middle", stroke=o, sw=14, letter_spacing=3)
