@@ -232,9 +232,10 @@ class Packer : public ::testing::Test {
   void Write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
   int Pack(const std::string& manifest) {
     Write("manifest.txt", manifest);
-    const std::string command = std::string(TARNWICK_BUILD_DIR) + "/dxgpack --manifest " +
-                                (dir / "manifest.txt").string() + " --out " + (dir / "out.dxg").string() +
-                                " 2>" + (dir / "errors.txt").string();
+    auto quoted = [](const fs::path& p) { return "'" + p.string() + "'"; };
+    const std::string command = quoted(fs::path(TARNWICK_BUILD_DIR) / "dxgpack") + " --manifest " +
+                                quoted(dir / "manifest.txt") + " --out " + quoted(dir / "out.dxg") + " 2>" +
+                                quoted(dir / "errors.txt");
     return std::system(command.c_str());
   }
   fs::path dir;
