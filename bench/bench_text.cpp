@@ -76,7 +76,7 @@ void BM_HudRenderedEveryFrame(benchmark::State& state) {
   const auto hud = HudTexts();
   for (auto _ : state) {
     for (const auto& t : hud) {
-      TTF_Font* font = fonts.Open(t.font.family, t.font.bold, t.font.size);
+      TTF_Font* font = fonts.Open(t.font.family, t.font.bold, t.font.size).font;
       SDL_Surface* image =
           TTF_RenderUTF8_Blended(font, AnsiToUtf8(t.text).c_str(), {255, 255, 255, 255});
       if (!image) continue;

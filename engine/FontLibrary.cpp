@@ -58,6 +58,31 @@ TMatch MatchFamily(FcConfig* config, std::string_view family, bool bold) {
   return result;
 }
 
+// Vertical metrics of the Windows families (font units of a 2048-unit em), so that text in a
+// stand-in sits in the cell where the layout expects it.
+struct TWindowsMetrics {
+  std::string_view family;
+  int ascent, descent;
+};
+constexpr std::array<TWindowsMetrics, 3> kWindowsMetrics{{
+    {"Comic Sans MS", 2257, 597},
+    {"Arial", 1854, 434},
+    {"Courier New", 1705, 615},
+}};
+constexpr int kUnitsPerEm = 2048;
+
+const TWindowsMetrics* WindowsMetrics(std::string_view family) {
+  for (const auto& m : kWindowsMetrics)
+    if (SameName(m.family, family)) return &m;
+  return nullptr;
+}
+
+// Font units at a point size on a 96 dpi screen, rounded up as FreeType rounds its ascent.
+int PixelsAtSize(int units, int size) {
+  const long long denominator = 72LL * kUnitsPerEm;
+  return int((units * 96LL * size + denominator - 1) / denominator);
+}
+
 bool Answers(const TMatch& m, std::string_view family) {
   return std::any_of(m.families.begin(), m.families.end(),
                      [&](const std::string& f) { return SameName(f, family); });
@@ -95,9 +120,10 @@ TFontLibrary::TFontLibrary() {
 }
 
 TFontLibrary::~TFontLibrary() {
-  for (auto& [key, font] : fonts_)
+  for (auto& [key, font] : ttfFonts_)
     if (font) TTF_CloseFont(font);
-  fonts_.clear();
+  ttfFonts_.clear();
+  opened_.clear();
   if (ttfReady_) TTF_Quit();
   if (fontConfig_) FcConfigDestroy(static_cast<FcConfig*>(fontConfig_));
 }
@@ -126,24 +152,38 @@ const TFontFace& TFontLibrary::Resolve(std::string_view family, bool bold) {
   return it->second;
 }
 
-TTF_Font* TFontLibrary::Open(std::string_view family, bool bold, int size) {
-  if (!ttfReady_) return nullptr;
+const TOpenFont& TFontLibrary::Open(std::string_view family, bool bold, int size) {
   size = std::clamp(size, kMinSize, kMaxSize);
+  auto key = std::make_tuple(std::string(family), bold, size);
+  if (auto it = opened_.find(key); it != opened_.end()) return it->second;
+
+  TOpenFont open;
   const TFontFace& face = Resolve(family, bold);
-  if (face.file.empty()) return nullptr;
-  auto key = std::make_tuple(face.file, face.index, face.syntheticBold, size);
-  auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
-  // A failed open is remembered too, so a missing file is not retried every frame.
-  TTF_Font* font = TTF_OpenFontIndexDPI(face.file.c_str(), size, face.index, kDpi, kDpi);
-  if (font) {
-    // GDI's TextOut does not kern; without it the free fonts keep Windows' advances. (SDL_ttf
-    // before 2.22 ignores this when it shapes with HarfBuzz, so pairs like "AV" still kern.)
-    TTF_SetFontKerning(font, 0);
-    if (face.syntheticBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+  if (ttfReady_ && !face.file.empty()) {
+    auto fileKey = std::make_tuple(face.file, face.index, face.syntheticBold, size);
+    auto it = ttfFonts_.find(fileKey);
+    if (it == ttfFonts_.end()) {
+      // A failed open is remembered too, so a missing file is not retried every frame.
+      TTF_Font* font = TTF_OpenFontIndexDPI(face.file.c_str(), size, face.index, kDpi, kDpi);
+      if (font) {
+        // GDI's TextOut does not kern; without it the free fonts keep Windows' advances. (SDL_ttf
+        // before 2.22 ignores this when it shapes with HarfBuzz, so pairs like "AV" still kern.)
+        TTF_SetFontKerning(font, 0);
+        if (face.syntheticBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+      }
+      it = ttfFonts_.emplace(std::move(fileKey), font).first;
+    }
+    open.font = it->second;
   }
-  fonts_.emplace(std::move(key), font);
-  return font;
+  if (open.font) {
+    open.cellHeight = TTF_FontHeight(open.font);
+    if (const TWindowsMetrics* m = WindowsMetrics(family)) {
+      const int ascent = PixelsAtSize(m->ascent, size);
+      open.baselineShift = ascent - TTF_FontAscent(open.font);
+      open.cellHeight = ascent + PixelsAtSize(m->descent, size);
+    }
+  }
+  return opened_.emplace(std::move(key), open).first->second;
 }
 
 }  // namespace tw

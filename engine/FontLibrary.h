@@ -23,6 +23,15 @@ struct TFontFace {
   bool syntheticBold = false;  // bold asked for but only a regular face exists
 };
 
+// An opened font and where its text sits in a Windows text cell.
+struct TOpenFont {
+  TTF_Font* font = nullptr;  // nullptr when no font could be opened
+  // Pixels to move glyphs down so that the baseline lies where Windows puts it for the family
+  // asked for; a stand-in with a shorter ascent would otherwise ride high in the layout.
+  int baselineShift = 0;
+  int cellHeight = 0;  // ascent plus descent, as Windows measures the family asked for
+};
+
 class TFontLibrary {
  public:
   // Pixels per inch the layout was designed for: Windows' normal setting.
@@ -41,8 +50,8 @@ class TFontLibrary {
   // The file that stands for (family, bold); asks fontconfig once per pair.
   const TFontFace& Resolve(std::string_view family, bool bold);
   // The font of (family, bold) at a Windows point size, opened once and kept while the
-  // library lives; nullptr when no font can be opened.
-  TTF_Font* Open(std::string_view family, bool bold, int size);
+  // library lives.
+  const TOpenFont& Open(std::string_view family, bool bold, int size);
 
   // The free family that is metric-compatible with a Windows family, or empty.
   static std::string_view StandIn(std::string_view family);
@@ -54,7 +63,8 @@ class TFontLibrary {
   void* fontConfig_ = nullptr;  // FcConfig*, referenced for the library's life
   std::map<std::pair<std::string, bool>, TFontFace> faces_;
   // Keyed by the face actually opened, so families that resolve to one file share a font.
-  std::map<std::tuple<std::string, int, bool, int>, TTF_Font*> fonts_;
+  std::map<std::tuple<std::string, int, bool, int>, TTF_Font*> ttfFonts_;
+  std::map<std::tuple<std::string, bool, int>, TOpenFont> opened_;
 };
 
 }  // namespace tw

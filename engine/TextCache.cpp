@@ -71,10 +71,12 @@ TTextCache::TEntry& TTextCache::Lookup(const TTextFont& font, std::string_view t
 
   TEntry entry;
   entry.key = std::move(key);
-  entry.font = fonts_.Open(font.family, font.bold, font.size);
+  const TOpenFont& open = fonts_.Open(font.family, font.bold, font.size);
+  entry.font = open.font;
   if (entry.font) {
     entry.utf8 = AnsiToUtf8(text);
-    entry.height = TTF_FontHeight(entry.font);
+    entry.height = open.cellHeight;
+    entry.baselineShift = open.baselineShift;
     if (!entry.utf8.empty()) {
       int w = 0, h = 0;
       if (TTF_SizeUTF8(entry.font, entry.utf8.c_str(), &w, &h) == 0) entry.width = w;
@@ -146,7 +148,7 @@ void TTextCache::Draw(TSurface& surface, int x, int y, const TTextFont& font,
   if (entry.runs.empty()) return;
   pixel &= 0xFFFFFFu;
   // 64-bit coordinates: a text placed far off the surface must clip, not overflow.
-  const long long ox = x, oy = y, w = surface.Width(), h = surface.Height();
+  const long long ox = x, oy = 0LL + y + entry.baselineShift, w = surface.Width(), h = surface.Height();
   for (const TRun& run : entry.runs) {
     const long long py = oy + run.y;
     if (py < 0 || py >= h) continue;

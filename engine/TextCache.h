@@ -74,6 +74,7 @@ class TTextCache {
     std::string utf8;
     TTF_Font* font = nullptr;
     int width = 0, height = 0;
+    int baselineShift = 0;
     bool rendered = false;
     std::vector<TRun> runs;              // top to bottom, left to right
     std::vector<std::uint8_t> coverage;  // the runs' alpha, one after another

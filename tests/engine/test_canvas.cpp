@@ -99,6 +99,30 @@ TEST_F(CanvasTest, TextLandsInItsColourInsideItsCellAtTheGivenPoint) {
   }
 }
 
+TEST_F(CanvasTest, TextSitsOnTheBaselineWindowsGivesTheFamily) {
+  // Rows from the cell's top to the baseline for the Windows faces at 96 dpi; a stand-in with
+  // another ascent must still put its letters there, or the layout's boxes miss them.
+  const struct {
+    const char* family;
+    int size;
+    TFontStyle style;
+    const char* text;  // no descenders: the ink ends on the baseline
+    int baseline;
+  } cases[] = {
+      {"Comic Sans MS", 25, fsBold, "GAME OVER", 37},
+      {"Comic Sans MS", 16, fsRegular, "Level 3", 24},
+      {"Arial", 14, fsRegular, "00012345", 17},
+      {"Courier New", 16, fsBold, "12345", 18},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.size));
+    surface.FillSurface(0);
+    SetFont(c.family, c.size, c.style, clWhite);
+    canvas.TextOut(100, 200, c.text);
+    EXPECT_NEAR(FindInk(surface, 0, 0xFFFFFF).box.Bottom, 200 + c.baseline, 1);
+  }
+}
+
 TEST_F(CanvasTest, TextWidthsFollowTheWindowsMetrics) {
   // Courier New and Arial digits have fixed advances (0.6 and 0.556 em), so at 96 dpi ten of
   // them span about 128 and 89 x 10 / 8 pixels; a font opened at 72 dpi would be a quarter short.

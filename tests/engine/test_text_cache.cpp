@@ -34,22 +34,22 @@ TEST(FontLibrary, ResolvesTheGamesFamiliesToThemOrTheirStandIns) {
     // Bold is a face of its own or, failing that, emboldened by SDL_ttf.
     EXPECT_TRUE(bold.file != regular.file || bold.syntheticBold);
     EXPECT_FALSE(regular.syntheticBold);
-    EXPECT_NE(fonts.Open(family, false, 12), nullptr);
-    EXPECT_NE(fonts.Open(family, true, 12), nullptr);
+    EXPECT_NE(fonts.Open(family, false, 12).font, nullptr);
+    EXPECT_NE(fonts.Open(family, true, 12).font, nullptr);
   }
 }
 
 TEST(FontLibrary, UnknownFamilyStillWritesInSomeFont) {
   TFontLibrary fonts;
   EXPECT_FALSE(fonts.Resolve("No Such Family 7q", false).file.empty());
-  EXPECT_NE(fonts.Open("No Such Family 7q", false, 12), nullptr);
+  EXPECT_NE(fonts.Open("No Such Family 7q", false, 12).font, nullptr);
 }
 
 TEST(FontLibrary, OutOfRangeSizesAreClampedNotRefused) {
   TFontLibrary fonts;
-  EXPECT_NE(fonts.Open("Arial", false, 0), nullptr);
-  EXPECT_NE(fonts.Open("Arial", false, -12), nullptr);
-  EXPECT_NE(fonts.Open("Arial", false, 1000000), nullptr);
+  EXPECT_NE(fonts.Open("Arial", false, 0).font, nullptr);
+  EXPECT_NE(fonts.Open("Arial", false, -12).font, nullptr);
+  EXPECT_NE(fonts.Open("Arial", false, 1000000).font, nullptr);
 }
 
 TEST(AnsiToUtf8, MapsEveryByteAsWindows1252) {
