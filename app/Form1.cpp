@@ -11,8 +11,13 @@ TForm1::TForm1(TPlatform& platform_, std::filesystem::path exeDir_)
       exeDir(std::move(exeDir_)),
       scheduler(platform_.clock),
       DXDraw1(platform_.display),
+      DXImageList1(DXDraw1),
+      GameImgs(DXDraw1),
+      DXSpriteEngine1(&DXDraw1),
       DXTimer1(scheduler),
       DXInput1(platform_.input),
+      textCache(fonts),
+      canvas(DXDraw1.BackSurface(), textCache),
       Timer1(scheduler, 10),
       Timer2(scheduler, 2000),
       Timer3(scheduler, 2000),
@@ -47,9 +52,18 @@ void TForm1::FormCreate() {
     DXDraw1.Initialize();
   }
 
+  // The palette matters only to 8-bit displays; the table is built before any picture loads.
+  DXImageList1.Items.BuildColorTable();
+  DXDraw1.ColorTable = DXImageList1.Items.ColorTable;
+  DXDraw1.DefColorTable = DXImageList1.Items.ColorTable;
+  DXDraw1.ApplyPalette();
+
   // The hook goes down with Ctrl, the Down arrow or Space.
   DXInput1.KeyAssigns[isDown][0] = vk::Control;
   DXInput1.KeyAssigns[isDown][2] = vk::Space;
+
+  DXImageList1.Items.LoadArchive((exeDir / "Data" / "MenuImgs.dxg").string());
+  GameImgs.Items.LoadArchive((exeDir / "Data" / "GameImgs.dxg").string());
 
   paused = false;
   sceneName = "Menu";
@@ -173,6 +187,10 @@ void TForm1::DXTimer1Timer(int) {
   DXInput1.UpdateInput();
   DXDraw1.BackSurface().FillSurface(0);
   ++frameCounter;
+  DXSpriteEngine1.MoveAll(frameCounter);
+  DXSpriteEngine1.FlushDead();
+  DXSpriteEngine1.DrawAll();
+  canvas.Brush.Style = bsClear;
   DXDraw1.Present();
 }
 

@@ -10,8 +10,13 @@
 #include <string>
 
 #include "app/Platform.h"
+#include "engine/Canvas.h"
+#include "engine/DXSpriteEngine.h"
 #include "engine/DXTimer.h"
 #include "engine/Display.h"
+#include "engine/FontLibrary.h"
+#include "engine/ImageList.h"
+#include "engine/TextCache.h"
 #include "engine/Input.h"
 #include "engine/Scheduler.h"
 #include "engine/VirtualKeys.h"
@@ -74,8 +79,16 @@ class TForm1 {
   const std::filesystem::path exeDir;
   TScheduler scheduler;
   TDXDraw DXDraw1;
+  // Menu pictures and backgrounds; game pictures. Both follow the display.
+  TDXImageList DXImageList1;
+  TDXImageList GameImgs;
+  TDXSpriteEngine DXSpriteEngine1;
   TDXTimer DXTimer1;
   TDXInput DXInput1;
+  // Text for the overlays: fonts, rendered strings, and the canvas over the back surface.
+  TFontLibrary fonts;
+  TTextCache textCache;
+  TCanvas canvas;
   TTimer Timer1, Timer2, Timer3, Timer4, Timer5;
   TConfigRecord config;
 

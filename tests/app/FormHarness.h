@@ -19,6 +19,11 @@ class TFormHarness {
   TFormHarness() {
     std::string pattern = (std::filesystem::temp_directory_path() / "tarnwick-app-XXXXXX").string();
     folder = ::mkdtemp(pattern.data());
+    // The game's pictures and sounds, as the build placed them beside the executable.
+    for (const char* data : {"Data", "Sound"}) {
+      const auto built = std::filesystem::path(TARNWICK_BUILD_DIR) / data;
+      if (std::filesystem::exists(built)) std::filesystem::create_directory_symlink(built, folder / data);
+    }
   }
   ~TFormHarness() {
     form.reset();
