@@ -126,16 +126,22 @@ TEST_F(NamespacePair, SlowSessionFoundByBroadcastAndJoinedAcrossNamespaces) {
   EXPECT_TRUE(typed.WaitForLine("FOUND Reef", 0s));
   EXPECT_TRUE(typed.WaitForLine("FOUND Atoll", 0s));
 
+  // A second copy beside the host joins over loopback; the remote joiner must still reach it.
+  ChildProcess pat(In(a_, {"join", port, "127.0.0.1", "Reef", "Pat"}));
+  ASSERT_TRUE(pat.WaitForLine("OPEN 2 0", 5s));
   ChildProcess mia(In(b_, {"join", port, " ", "Reef", "Mia"}));
-  ASSERT_TRUE(mia.WaitForLine("OPEN 2 0", 5s)) << (mia.Lines().empty() ? "" : mia.Lines().back());
-  ASSERT_TRUE(reef.WaitForLine("ADD Mia 1", 5s));
-  mia.Write("send hello reef");
-  EXPECT_TRUE(reef.WaitForLine("MSG Mia hello reef", 5s));
-  reef.Write("send hello mia");
-  EXPECT_TRUE(mia.WaitForLine("MSG Hugo hello mia", 5s));
+  ASSERT_TRUE(mia.WaitForLine("OPEN 3 0", 5s)) << (mia.Lines().empty() ? "" : mia.Lines().back());
+  ASSERT_TRUE(reef.WaitForLine("ADD Mia 2", 5s));
+  ASSERT_TRUE(pat.WaitForLine("ADD Mia 2", 5s));
+  mia.Write("send hello all");
+  EXPECT_TRUE(reef.WaitForLine("MSG Mia hello all", 5s));
+  EXPECT_TRUE(pat.WaitForLine("MSG Mia hello all", 5s));
+  pat.Write("send hello mia");
+  EXPECT_TRUE(mia.WaitForLine("MSG Pat hello mia", 5s));
 
   mia.Write("quit");
-  EXPECT_TRUE(reef.WaitForLine("DELETE Mia 1", 5s));
+  EXPECT_TRUE(reef.WaitForLine("DELETE Mia 2", 5s));
+  EXPECT_TRUE(pat.WaitForLine("DELETE Mia 2", 5s));
 }
 
 }  // namespace
