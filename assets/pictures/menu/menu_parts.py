@@ -108,8 +108,9 @@ def draw_options_panel():
     # left paper with the row captions, each level with its row of choices
     k.paper(svg, 24, 84, 216, 300 - 84)
     rows = (("Display", 240), ("Music", 288), ("Sound", 336), ("Your Name", 383))
-    for text, sy in rows:
+    for (text, sy), icon in zip(rows, (icon_screen, icon_note, icon_speaker, icon_angler)):
         svg.text(222, sy - oy + 7, text, 19, k.OUTLINE, anchor="end")
+        icon(svg, 62, sy - oy)
     # dark rail under the choices: the row frames (yellow, 10 px around) fall on it
     dark_rail(svg, 281 - ox, 210 - oy, 330, 210)
     for _, sy in rows:
@@ -123,6 +124,38 @@ def draw_options_panel():
     draw_anchor(svg, 680 - ox + 20, 300 - oy, 1.1)
     sign_at(svg, "OptBack", False, ox, oy)
     return svg
+
+
+def icon_screen(svg, cx, cy):
+    o = k.OUTLINE
+    svg.rect(cx - 16, cy - 12, 32, 21, "#BDEBF7", stroke=o, sw=2.5, rx=3)
+    svg.path(k.wave_path(cx - 14, cx + 14, cy + 2, 2, 7, cy + 7), fill=k.SEA_MID)
+    svg.rect(cx - 16, cy - 12, 32, 21, "none", stroke=o, sw=2.5, rx=3)
+    svg.path(f"M{cx - 8},{cy + 15} h16 M{cx},{cy + 9} v6", stroke=o, sw=2.5, stroke_linecap="round")
+
+
+def icon_note(svg, cx, cy):
+    o = k.OUTLINE
+    svg.path(f"M{cx - 6},{cy + 8} V{cy - 12} L{cx + 12},{cy - 16} V{cy + 4}", stroke=o, sw=3,
+             stroke_linejoin="round")
+    svg.ellipse(cx - 10, cy + 9, 6, 4.5, k.ACCENT, stroke=o, sw=2)
+    svg.ellipse(cx + 8, cy + 5, 6, 4.5, k.ACCENT, stroke=o, sw=2)
+
+
+def icon_speaker(svg, cx, cy):
+    o = k.OUTLINE
+    svg.path(f"M{cx - 14},{cy - 5} h7 l9,-8 v26 l-9,-8 h-7 Z", fill=k.WOOD_LIGHT, stroke=o, sw=2.5,
+             stroke_linejoin="round")
+    svg.path(f"M{cx + 7},{cy - 6} q5,6 0,12 M{cx + 11},{cy - 10} q9,10 0,20", stroke=o, sw=2.5,
+             stroke_linecap="round")
+
+
+def icon_angler(svg, cx, cy):
+    o = k.OUTLINE
+    svg.circle(cx, cy - 5, 7, "#FFD9B0", stroke=o, sw=2.2)
+    svg.path(f"M{cx - 9},{cy - 8} q9,-11 18,0 Z", fill="#F5B335", stroke=o, sw=2, stroke_linejoin="round")
+    svg.path(f"M{cx - 12},{cy + 14} q0,-12 12,-12 q12,0 12,12 Z", fill="#2F8FD0", stroke=o, sw=2.2,
+             stroke_linejoin="round")
 
 
 def draw_anchor(svg, cx, cy, s):
