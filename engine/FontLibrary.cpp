@@ -1,7 +1,5 @@
 #include "engine/FontLibrary.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -113,10 +111,10 @@ std::string_view TFontLibrary::StandIn(std::string_view family) {
   return {};
 }
 
-TFontLibrary::TFontLibrary() {
+TFontLibrary::TFontLibrary(FcConfig* config) {
   // SDL_ttf counts TTF_Init calls, so every library can hold its own.
   ttfReady_ = TTF_Init() == 0;
-  fontConfig_ = FcConfigReference(nullptr);
+  fontConfig_ = FcConfigReference(config);
 }
 
 TFontLibrary::~TFontLibrary() {
@@ -125,20 +123,19 @@ TFontLibrary::~TFontLibrary() {
   ttfFonts_.clear();
   opened_.clear();
   if (ttfReady_) TTF_Quit();
-  if (fontConfig_) FcConfigDestroy(static_cast<FcConfig*>(fontConfig_));
+  if (fontConfig_) FcConfigDestroy(fontConfig_);
 }
 
 TFontFace TFontLibrary::Match(std::string_view family, bool bold) const {
-  auto* config = static_cast<FcConfig*>(fontConfig_);
-  if (!config) return {};
-  const TMatch first = MatchFamily(config, family, bold);
+  if (!fontConfig_) return {};
+  const TMatch first = MatchFamily(fontConfig_, family, bold);
   const std::string_view standIn = StandIn(family);
   // fontconfig always answers with something; when it is neither the family asked for nor
   // its metric-compatible stand-in, the layout would not fit, so ask for the stand-in by name.
   if (first.found && (Answers(first, family) || standIn.empty() || Answers(first, standIn)))
     return first.face;
   if (!standIn.empty()) {
-    const TMatch second = MatchFamily(config, standIn, bold);
+    const TMatch second = MatchFamily(fontConfig_, standIn, bold);
     if (second.found && Answers(second, standIn)) return second.face;
   }
   // Some text in another face beats no text at all.

@@ -7,6 +7,7 @@
 // fontconfig reference; SDL_ttf and fontconfig count those, so two games in one process can
 // come and go in any order.
 #include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
 
 #include <map>
 #include <string>
@@ -40,8 +41,10 @@ class TFontLibrary {
   // would ask FreeType for enormous bitmaps.
   static constexpr int kMinSize = 1, kMaxSize = 400;
 
-  // Takes this library's share of SDL_ttf and fontconfig; fonts open lazily.
-  TFontLibrary();
+  // Takes this library's share of SDL_ttf and of fontconfig's configuration (the system's
+  // when none is given); fonts open lazily.
+  TFontLibrary() : TFontLibrary(nullptr) {}
+  explicit TFontLibrary(FcConfig* config);
   // Closes every font it opened, then gives its shares back.
   ~TFontLibrary();
   TFontLibrary(const TFontLibrary&) = delete;
@@ -60,7 +63,7 @@ class TFontLibrary {
   TFontFace Match(std::string_view family, bool bold) const;
 
   bool ttfReady_ = false;
-  void* fontConfig_ = nullptr;  // FcConfig*, referenced for the library's life
+  FcConfig* fontConfig_ = nullptr;  // referenced for the library's life
   std::map<std::pair<std::string, bool>, TFontFace> faces_;
   // Keyed by the face actually opened, so families that resolve to one file share a font.
   std::map<std::tuple<std::string, int, bool, int>, TTF_Font*> ttfFonts_;

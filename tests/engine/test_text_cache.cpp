@@ -39,6 +39,27 @@ TEST(FontLibrary, ResolvesTheGamesFamiliesToThemOrTheirStandIns) {
   }
 }
 
+// A configuration without the system's alias rules: asked for "Arial", fontconfig answers
+// with whichever face it likes best, and the library must go on to the stand-in by name.
+TEST(FontLibrary, FallsBackToTheStandInWhenFontconfigKnowsNoAlias) {
+  const char* dirs[] = {"/usr/share/fonts/truetype/liberation2", "/usr/share/fonts/opentype/comic-neue"};
+  FcConfig* bare = FcConfigCreate();
+  for (const char* dir : dirs)
+    if (!FcConfigAppFontAddDir(bare, reinterpret_cast<const FcChar8*>(dir))) {
+      FcConfigDestroy(bare);
+      GTEST_SKIP() << "fonts not installed where Debian puts them: " << dir;
+    }
+  {
+    TFontLibrary fonts(bare);
+    for (const char* family : {"Comic Sans MS", "Arial", "Courier New"}) {
+      const TFontFace& face = fonts.Resolve(family, true);
+      EXPECT_EQ(face.family, TFontLibrary::StandIn(family)) << family;
+      EXPECT_FALSE(face.syntheticBold) << family;
+    }
+  }
+  FcConfigDestroy(bare);
+}
+
 TEST(FontLibrary, UnknownFamilyStillWritesInSomeFont) {
   TFontLibrary fonts;
   EXPECT_FALSE(fonts.Resolve("No Such Family 7q", false).file.empty());
