@@ -188,5 +188,34 @@ TEST(DXPlayHostile, PeersThatBreakTheHandshakeAreTurnedAway) {
   EXPECT_EQ(host.Errors(), std::vector<std::string>{});
 }
 
+// A member that sends messages of 3 bytes or fewer: they never reach the game, the rest do.
+TEST(DXPlayHostile, ShortMessagesFromAMemberAreDropped) {
+  const auto port = PortOfThisTest();
+  PeerLoop host(port), searcher(port);
+  host.Host("Lake", "Hugo");
+  const auto where = FindOnly(searcher);
+
+  RawPeer eve;
+  ASSERT_TRUE(eve.Connect(where.host.port, SessionMesh::kConnectMagic));
+  eve.Send(dxwire::Encode(dxwire::JoinRequest{TDXPlay::kGameGUID, where.instance, "Eve"}));
+  auto welcome = eve.Listen(300ms);
+  ASSERT_FALSE(welcome.packet.empty());
+  EXPECT_EQ(welcome.packet[0], 2);  // welcome
+  ASSERT_TRUE(host.WaitForEvent("add", "Eve"));
+
+  eve.Send({6, 1});
+  eve.Send({6, 1, 2, 3});
+  eve.Send({6, 1, 2, 3, 4});
+  eve.Send({6});
+  eve.Send({6, 9, 9, 9, 9, 9});
+  eve.Listen(200ms);
+  ASSERT_TRUE(host.WaitFor([&](TDXPlay&) { return host.RecordedOnLoop().size() >= 3; }));
+  std::this_thread::sleep_for(100ms);
+  auto msgs = host.Events("msg");
+  ASSERT_EQ(msgs.size(), 2u);
+  EXPECT_EQ(msgs[0].bytes, (std::vector<std::uint8_t>{1, 2, 3, 4}));
+  EXPECT_EQ(msgs[1].bytes, (std::vector<std::uint8_t>{9, 9, 9, 9, 9}));
+}
+
 }  // namespace
 }  // namespace tw::nettest

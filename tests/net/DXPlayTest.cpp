@@ -282,6 +282,29 @@ TEST(DXPlay, TenThousandMessagesAmongSixArriveCompleteAndInOrder) {
   }
 }
 
+// The lobby selects the provider again whenever it is shown: that leaves any open session.
+TEST(DXPlay, SelectingAProviderLeavesTheSession) {
+  const auto port = PortOfThisTest();
+  PeerLoop host(port), member(port);
+  host.Host("Lake", "Hugo");
+  member.Join("Lake", "Mia");
+  ASSERT_TRUE(host.WaitForEvent("add", "Mia"));
+
+  member.Run([](TDXPlay& p) {
+    p.TCPIPSetting.HostName = "127.0.0.1";
+    p.SelectProvider(TDXPlay::kTCPIPProvider);
+  });
+  EXPECT_EQ(member.Events("close").size(), 1u);
+  EXPECT_TRUE(member.Run([](TDXPlay& p) {
+    return !p.Opened() && p.Players().Count() == 0 && p.ProviderName() == TDXPlay::kTCPIPProvider;
+  }));
+  EXPECT_TRUE(host.WaitForEvent("delete", "Mia", 1000ms));
+  // The provider is ready again: the session can be found and joined anew.
+  EXPECT_EQ(SessionNames(member), std::vector<std::string>{"Lake"});
+  member.Run([](TDXPlay& p) { p.OpenSession(false, "Lake", "Mia"); });
+  EXPECT_EQ(member.Names(), (std::vector<std::string>{"Mia", "Hugo"}));
+}
+
 TEST(DXPlay, TheOldestMemberTakesOverWhenTheHostLeaves) {
   const auto port = PortOfThisTest();
   PeerLoop host(port), anna(port), bo(port);
