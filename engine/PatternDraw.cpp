@@ -36,6 +36,15 @@ void ScaleMap(std::vector<int>& map, const Span& span, std::int64_t start, std::
   }
 }
 
+// Short runs are common at sprite outlines; a call to memcpy costs more than they do.
+inline void CopyRun(std::uint32_t* d, const std::uint32_t* s, std::uint32_t n) {
+  if (n <= 8) {
+    for (std::uint32_t i = 0; i < n; ++i) d[i] = s[i];
+  } else {
+    std::memcpy(d, s, std::size_t(n) * 4);
+  }
+}
+
 inline std::uint32_t Mix(std::uint32_t src, std::uint32_t dst, int alpha) {
   const int inv = 255 - alpha;
   auto channel = [&](int shift) {
@@ -48,29 +57,33 @@ inline std::uint32_t Mix(std::uint32_t src, std::uint32_t dst, int alpha) {
 }  // namespace
 
 void TPictureCollectionItem::BuildRuns() {
-  runs_.clear();
-  if (!transparent_ || patternCount_ == 0) {
-    runs_.shrink_to_fit();
-    return;
-  }
+  packed_ = {};
+  rowStart_ = {};
+  if (!transparent_ || patternCount_ == 0 || stepX_ < cellW_ || stepY_ < cellH_) return;
   const TSurface& pic = picture_.Pixels;
-  const int w = pic.Width(), h = pic.Height();
   const std::uint32_t key = ColorToPixel(transparentColor_);
-  runs_.resize(std::size_t(w) * std::size_t(h));
-  // Right to left: each pixel's entry is the length of its run from there to the run's end,
-  // positive when drawn, negative when keyed. Widths are capped well inside int16.
-  for (int y = 0; y < h; ++y) {
-    const std::uint32_t* row = pic.Row(y);
-    std::int16_t* out = runs_.data() + std::size_t(y) * std::size_t(w);
-    for (int x = w - 1; x >= 0; --x) {
-      const bool opaque = (row[x] & 0xFFFFFFu) != key;
-      const std::int16_t next = x + 1 < w ? out[x + 1] : 0;
-      if (opaque)
-        out[x] = std::int16_t(next > 0 ? next + 1 : 1);
-      else
-        out[x] = std::int16_t(next < 0 ? next - 1 : -1);
+  rowStart_.resize(std::size_t(patternCount_) * std::size_t(cellH_));
+  for (int index = 0; index < patternCount_; ++index) {
+    const TRect r = PatternRect(index);
+    for (int y = 0; y < cellH_; ++y) {
+      rowStart_[std::size_t(index) * std::size_t(cellH_) + std::size_t(y)] = std::uint32_t(packed_.size());
+      const std::uint32_t* row = pic.Row(r.Top + y) + r.Left;
+      for (int x = 0; x < cellW_;) {
+        if ((row[x] & 0xFFFFFFu) == key) {
+          ++x;
+          continue;
+        }
+        int end = x + 1;
+        while (end < cellW_ && (row[end] & 0xFFFFFFu) != key) ++end;
+        // Sides are at most 16384, so start and length each fit in 16 bits.
+        packed_.push_back(std::uint32_t(x) << 16 | std::uint32_t(end - x));
+        packed_.insert(packed_.end(), row + x, row + end);
+        x = end;
+      }
+      packed_.push_back(0);
     }
   }
+  packed_.shrink_to_fit();
 }
 
 void TPictureCollectionItem::DrawPattern(TSurface& dest, int x, int y, int index) const {
@@ -79,29 +92,50 @@ void TPictureCollectionItem::DrawPattern(TSurface& dest, int x, int y, int index
   const Span cols = Clip(x, src.Width(), dest.Width());
   const Span rows = Clip(y, src.Height(), dest.Height());
   if (cols.Empty() || rows.Empty()) return;
-  const int sx0 = src.Left + (cols.first - x), sy0 = src.Top + (rows.first - y);
-  const int width = cols.last - cols.first;
+  // The visible part of the pattern, in pattern coordinates.
+  const int left = cols.first - x, right = cols.last - x;
+  const int top = rows.first - y, bottom = rows.last - y;
   const TSurface& pic = picture_.Pixels;
-  const int picW = pic.Width();
 
-  for (int dy = rows.first; dy < rows.last; ++dy) {
-    const int sy = sy0 + (dy - rows.first);
-    const std::uint32_t* s = pic.Row(sy) + sx0;
-    std::uint32_t* d = dest.Row(dy) + cols.first;
-    if (!transparent_) {
-      std::memcpy(d, s, std::size_t(width) * 4);
-      continue;
+  if (!transparent_) {
+    for (int py = top; py < bottom; ++py)
+      std::memcpy(dest.Row(y + py) + cols.first, pic.Row(src.Top + py) + src.Left + left,
+                  std::size_t(right - left) * 4);
+    return;
+  }
+  if (packed_.empty()) {  // overlapping patterns: test each pixel
+    const std::uint32_t key = ColorToPixel(transparentColor_);
+    for (int py = top; py < bottom; ++py) {
+      const std::uint32_t* s = pic.Row(src.Top + py) + src.Left;
+      std::uint32_t* d = dest.Row(y + py) + cols.first;
+      for (int px = left; px < right; ++px)
+        if ((s[px] & 0xFFFFFFu) != key) d[px - left] = s[px];
     }
-    const std::int16_t* run = runs_.data() + std::size_t(sy) * std::size_t(picW) + sx0;
-    for (int i = 0; i < width;) {
-      const int n = run[i];
-      if (n > 0) {
-        const int count = std::min(n, width - i);
-        std::memcpy(d + i, s + i, std::size_t(count) * 4);
-        i += count;
-      } else {
-        i += std::min(-n, width - i);
+    return;
+  }
+  const std::uint32_t* rowStarts = rowStart_.data() + std::size_t(index) * std::size_t(cellH_);
+  if (left == 0 && right == cellW_) {
+    // Whole rows visible, the usual case: every run lands as it is. Rows of one pattern are
+    // consecutive, so this streams through packed_.
+    const std::uint32_t* run = packed_.data() + rowStarts[top];
+    for (int py = top; py < bottom; ++py, ++run) {
+      std::uint32_t* d = dest.Row(y + py) + cols.first;
+      for (std::uint32_t head = *run; head != 0; head = *run) {
+        const std::uint32_t n = head & 0xFFFFu;
+        CopyRun(d + (head >> 16), run + 1, n);
+        run += 1 + n;
       }
+    }
+    return;
+  }
+  for (int py = top; py < bottom; ++py) {
+    std::uint32_t* d = dest.Row(y + py) + cols.first;  // pattern column `left`
+    const std::uint32_t* run = packed_.data() + rowStarts[py];
+    for (std::uint32_t head = *run; head != 0; run += 1 + (head & 0xFFFFu), head = *run) {
+      const int start = int(head >> 16), end = start + int(head & 0xFFFFu);
+      if (start >= right) break;
+      const int a = std::max(start, left), b = std::min(end, right);
+      if (a < b) CopyRun(d + (a - left), run + 1 + (a - start), std::uint32_t(b - a));
     }
   }
 }

@@ -94,8 +94,8 @@ bool TPictureCollectionItem::PatternSource(int index, TRect& src) const {
 
 void TPictureCollectionItem::ClearPatterns() {
   patternCount_ = columns_ = cellW_ = cellH_ = stepX_ = stepY_ = 0;
-  runs_.clear();
-  runs_.shrink_to_fit();
+  packed_ = {};
+  rowStart_ = {};
 }
 
 void TPictureCollectionItem::Finalise() {

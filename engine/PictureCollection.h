@@ -10,9 +10,11 @@
 // - Items live behind unique_ptr so the references sprites keep stay valid while the list
 //   grows and while the display drops and rebuilds patterns.
 // - The patterns of an item are a grid over its one picture; a software renderer has no
-//   surface size limits, so there is no tiling. What a draw needs per pixel (is it the colour
-//   key, and how long is the run of equal keying from here) is computed once, when the
-//   patterns are built, so DrawPattern copies whole opaque runs.
+//   surface size limits, so there is no tiling. When the patterns are built, each pattern's
+//   drawn pixels are packed into runs, so DrawPattern copies whole runs in memory order and
+//   never looks at a keyed pixel. Only a damaged layout whose gaps are negative makes patterns
+//   overlap; packing those could take far more memory than the picture, so they are drawn
+//   pixel by pixel instead.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -125,9 +127,12 @@ class TPictureCollectionItem {
   // per row (a single whole-picture pattern is a 1 x 1 grid).
   int patternCount_ = 0, columns_ = 0;
   int cellW_ = 0, cellH_ = 0, stepX_ = 0, stepY_ = 0;
-  // Per picture pixel: +n when it starts (or continues) n opaque pixels to the row's end of
-  // the run, -n for n keyed pixels. Only present for transparent items with patterns.
-  std::vector<std::int16_t> runs_;
+  // The drawn pixels of every pattern, packed pattern after pattern and row after row: per
+  // run a header (first x in the pattern << 16 | length) and its pixels, each row ended by a
+  // 0 header; rowStart_[pattern * cellH_ + row] is where a row begins. A draw then reads only
+  // drawn pixels, in memory order. Kept for transparent items whose patterns do not overlap.
+  std::vector<std::uint32_t> packed_;
+  std::vector<std::uint32_t> rowStart_;
 };
 
 // [SECTION] TPictureCollection

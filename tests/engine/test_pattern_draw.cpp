@@ -93,6 +93,20 @@ TEST_F(PatternDraw, EveryPlacementMatchesPixelByPixelIncludingEdges) {
   }
 }
 
+TEST_F(PatternDraw, OverlappingPatternsOfADamagedLayoutDrawToo) {
+  TPictureCollectionItem& item = Sheet();
+  item.SkipWidth = -2;  // patterns 4 wide every 2 pixels
+  item.BuildPatterns();
+  ASSERT_EQ(item.PatternCount(), 12);
+  for (int index : {0, 5, 11})
+    for (int x : {-3, 0, 4}) {
+      TSurface dest = Dest(7, 6);
+      const TSurface expected = Reference(item, dest, x, 1, index);
+      item.DrawPattern(dest, x, 1, index);
+      EXPECT_EQ(Differences(dest, expected), 0) << "pattern " << index << " at " << x;
+    }
+}
+
 TEST_F(PatternDraw, PartlyOutsideIsClippedNotSkipped) {
   TPictureCollectionItem& item = Small();
   TSurface dest = Dest(4, 4);
