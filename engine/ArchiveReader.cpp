@@ -133,8 +133,10 @@ class Reader {
   void ResourceHeader() {
     if (Left() < 3 || data_[0] != 0xFF || data_[1] != 10 || data_[2] != 0) Invalid();
     pos_ = 3;
-    while (U8() != 0) {
-    }
+    // The resource name: at most 75 characters before its zero byte.
+    std::size_t length = 0;
+    while (U8() != 0)
+      if (++length > 75) Invalid();
     Skip(2 + 4);  // flags, size
   }
 

@@ -3,7 +3,8 @@
 // collection, each item with its properties and its picture as a DIB.
 //
 // Layout (all integers little-endian):
-//   resource header   0xFF, u16 10, zero-ended name, u16 flags, u32 size
+//   resource header   0xFF, u16 10, zero-ended name (at most 75 characters), u16 flags,
+//                     u32 size (not relied on)
 //   "TPF0"            then the root object:
 //   [flags prefix]    a byte 0xF0..0xFF; with bit 2 set an integer value (child position) follows
 //   class, name       short strings (length byte and characters)

@@ -192,6 +192,8 @@ TEST(ArchiveReader, DamagedArchivesFailWithTheirMessage) {
       {"not a resource", patched(0, 0xFE), stream},
       {"wrong resource version", patched(1, 11), stream},
       {"no signature", patched(11, 'X'), stream},
+      {"resource name of 76 characters",
+       [&] { ByteVec b = good; b.insert(b.begin() + 4, 75, 'N'); return b; }(), stream},
       {"name given as a number", Archive(List({Item(Stream().prop("Name", Int8(1)).v)})), stream},
       {"flag given as a number", Archive(List({Item(Stream().prop("Transparent", Int8(1)).v)})), stream},
       {"unknown colour name", Archive(List({Item(Stream().prop("TransparentColor", Ident("clSunset")).v)})), stream},
@@ -213,6 +215,10 @@ TEST(ArchiveReader, DamagedArchivesFailWithTheirMessage) {
       EXPECT_EQ(e.what(), c.message);
     }
   }
+  ByteVec longestName = good;
+  longestName.insert(longestName.begin() + 4, 74, 'N');
+  TPictureCollection collection;
+  EXPECT_NO_THROW(Load(collection, longestName));
 }
 
 TEST(ArchiveReader, EveryTruncationFailsCleanly) {
