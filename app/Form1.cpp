@@ -6,23 +6,18 @@
 
 namespace tw {
 
-TForm1::TForm1(TPlatform& platform_, std::filesystem::path exeDir_)
+TFormParts::TFormParts(TPlatform& platform_, std::filesystem::path exeDir_)
     : platform(platform_),
       exeDir(std::move(exeDir_)),
       scheduler(platform_.clock),
-      DXDraw1(platform_.display),
-      DXImageList1(DXDraw1),
-      GameImgs(DXDraw1),
-      DXSpriteEngine1(&DXDraw1),
-      DXTimer1(scheduler),
-      DXInput1(platform_.input),
+      screen(platform_.display),
       textCache(fonts),
-      canvas(DXDraw1.BackSurface(), textCache),
-      Timer1(scheduler, 10),
-      Timer2(scheduler, 2000),
-      Timer3(scheduler, 2000),
-      Timer4(scheduler, 128),
-      Timer5(scheduler, 1000) {
+      overlayCanvas(screen.BackSurface(), textCache) {}
+
+TForm1::TForm1(TPlatform& platform_, std::filesystem::path exeDir_)
+    : TFormParts(platform_, std::move(exeDir_)),
+      TGame(scheduler, screen, platform_.input, overlayCanvas),
+      DXTimer1(scheduler) {
   scheduler.OnError = [this](std::exception_ptr error) { ShowError(error); };
   DXTimer1.SetInterval(16);
   DXTimer1.OnTimer = [this](int lag) { DXTimer1Timer(lag); };
@@ -51,6 +46,9 @@ void TForm1::FormCreate() {
     DXDraw1.FullScreen = false;
     DXDraw1.Initialize();
   }
+
+  // The game's random numbers start from the clock (a manual clock makes tests repeatable).
+  Randomize(std::uint32_t(platform.clock.NowMs()));
 
   // The palette matters only to 8-bit displays; the table is built before any picture loads.
   DXImageList1.Items.BuildColorTable();
@@ -190,7 +188,7 @@ void TForm1::DXTimer1Timer(int) {
   DXSpriteEngine1.MoveAll(frameCounter);
   DXSpriteEngine1.FlushDead();
   DXSpriteEngine1.DrawAll();
-  canvas.Brush.Style = bsClear;
+  Canvas.Brush.Style = bsClear;
   DXDraw1.Present();
 }
 

@@ -21,15 +21,29 @@
 #include "engine/Scheduler.h"
 #include "engine/VirtualKeys.h"
 #include "persist/ConfigRecord.h"
+#include "world/Game.h"
 
 namespace tw {
 
-class TForm1 {
+// What the game state is built on: the platform, the clock's scheduler, the display and the
+// text. A base of TForm1 so that it exists before the game's components are made.
+struct TFormParts {
+  TFormParts(TPlatform& platform, std::filesystem::path exeDir);
+  TPlatform& platform;
+  const std::filesystem::path exeDir;
+  TScheduler scheduler;
+  TDXDraw screen;  // the game knows it as DXDraw1
+  TFontLibrary fonts;
+  TTextCache textCache;
+  TCanvas overlayCanvas;  // the game knows it as Canvas
+};
+
+class TForm1 : public TFormParts, public TGame {
  public:
   static constexpr const char* kCaption = "Tarnwick";
 
   TForm1(TPlatform& platform, std::filesystem::path exeDir);
-  ~TForm1();
+  ~TForm1() override;
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
 
@@ -74,29 +88,8 @@ class TForm1 {
   // [SECTION] the frame
   void DXTimer1Timer(int lagCount);
 
-  // [SECTION] components
-  TPlatform& platform;
-  const std::filesystem::path exeDir;
-  TScheduler scheduler;
-  TDXDraw DXDraw1;
-  // Menu pictures and backgrounds; game pictures. Both follow the display.
-  TDXImageList DXImageList1;
-  TDXImageList GameImgs;
-  TDXSpriteEngine DXSpriteEngine1;
+  // [SECTION] components the game state does not hold
   TDXTimer DXTimer1;
-  TDXInput DXInput1;
-  // Text for the overlays: fonts, rendered strings, and the canvas over the back surface.
-  TFontLibrary fonts;
-  TTextCache textCache;
-  TCanvas canvas;
-  TTimer Timer1, Timer2, Timer3, Timer4, Timer5;
-  TConfigRecord config;
-
-  // Game state read by the frame.
-  std::string sceneName = "Menu";
-  std::uint8_t frameCounter = 0;
-  bool paused = false;
-  bool singlePlayer = true;
 
  private:
   void SaveConfigOrShow();

@@ -1,0 +1,219 @@
+#pragma once
+// TGame: the game state that sprites, screens, input handlers and game rules share, and the
+// components they reach. The window (TForm1) is a TGame and owns the components; sprites reach
+// it through their engine (Engine()->ContextAs<TGame>()), so no state is global and two games
+// can run side by side in one process.
+//
+// Field names are the game's own. Sprite references are plain, non-owning pointers: the engine
+// owns every sprite; a reference is reassigned before it is used again after a Kill, and the
+// fish and object slots are cleared by the sprites themselves when they die.
+//
+// [SECTION] components   [SECTION] scene and screens   [SECTION] level   [SECTION] pointer
+// [SECTION] operations the layers above provide
+#include <array>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "audio/WaveList.h"
+#include "engine/Canvas.h"
+#include "engine/DXSpriteEngine.h"
+#include "engine/ImageList.h"
+#include "engine/Input.h"
+#include "engine/Scheduler.h"
+#include "engine/SpriteEngine.h"
+#include "persist/ConfigRecord.h"
+#include "persist/ScoreMask.h"
+
+namespace tw {
+
+class TFish;
+class TObjcts;
+class TPlayer;
+class TFon;
+class TMenuB;
+class TFonB;
+class TAsk;
+class TChk;
+class THlp;
+class TTable;
+class TNewName;
+class TNewLogo;
+class TToDoFish;
+class TLimitTime;
+
+// One row of the level's catch list.
+struct TCatchEntry {
+  std::uint8_t species = 0;  // 1..10
+  std::uint16_t count = 0;   // still to catch
+};
+
+// What a match needs to hear about the world; outside a match every call does nothing.
+class IMatchLink {
+ public:
+  virtual ~IMatchLink() = default;
+  // True while a peer session is open.
+  virtual bool SessionOpen() const { return false; }
+  // True when this peer hosts the open session.
+  virtual bool IsHost() const { return false; }
+  // Name of the session member at a position of the member list (empty when none).
+  virtual std::string MemberName(int index) const { return {}; }
+  virtual void FishSpawn(std::uint8_t id, std::uint8_t species, std::uint16_t y, std::int8_t speed) {}
+  virtual void FishHooked(std::uint8_t id) {}
+  virtual void ObjectSpawn(std::uint8_t id, std::uint8_t kind, std::int8_t speed, std::uint16_t pos) {}
+  virtual void ObjectHooked(std::uint8_t id) {}
+  virtual void PlayerPosition(std::int16_t x, std::int16_t hookY) {}
+  // Closes the session; errors are the caller's to swallow.
+  virtual void CloseSession() {}
+};
+
+class TGame : public TSpriteContext {
+ public:
+  // The components live as long as the game; the references must outlive it.
+  TGame(TScheduler& scheduler, TDXDraw& display, IInputSource& input, TCanvas& canvas);
+  ~TGame() override;
+  TGame(const TGame&) = delete;
+  TGame& operator=(const TGame&) = delete;
+
+  // -------------------------------------------------------------------------------------------
+  // [SECTION] components
+  TDXDraw& DXDraw1;
+  TDXImageList DXImageList1;  // menu pictures and backgrounds
+  TDXImageList GameImgs;      // game pictures
+  TDXSpriteEngine DXSpriteEngine1;
+  TDXInput DXInput1;
+  TTimer Timer1;  // level clock, 10 ms
+  TTimer Timer2;  // delayed resume, 2000 ms
+  TTimer Timer3;  // game-over steps, 2000 ms
+  TTimer Timer4;  // time bonus, 128 ms
+  TTimer Timer5;  // match results, 1000 ms
+  TCanvas& Canvas;             // the overlay canvas over the back surface
+  IWaveList* Waves = nullptr;  // none: effects do nothing
+  IMatchLink* Match = nullptr; // none: not in a match
+
+  // The root every sprite is created under.
+  TSprite& Root();
+  bool Timer2Running() const { return Timer2.Enabled(); }
+
+  // The configuration record, held for the whole run (settings and the high-score table).
+  TConfigRecord config;
+
+  // Uniform integer below n (0 when n <= 0): "with probability 1/n" means Random(n) == 0.
+  int Random(int n);
+  // Reseeds the generator (the clock in the real game, a fixed seed in tests).
+  void Randomize(std::uint32_t seed) { random_.seed(seed); }
+
+  // Plays / stops an effect when sound is on.
+  void PlayWave(std::string_view name);
+  void StopWave(std::string_view name);
+  // Stops every effect.
+  void stopAllSounds();
+
+  // -------------------------------------------------------------------------------------------
+  // [SECTION] scene and screens
+  std::string sceneName = "Menu";
+  std::uint8_t frameCounter = 0;
+  std::uint8_t menuCursor = 7;
+  std::uint8_t savedMenuCursor = 7;
+  std::uint8_t hintIndex = 0;
+  std::int32_t keyCodeSum = 0;
+  TColor highlightColour = RGB(255, 210, 0);
+  TColor textColour = RGB(40, 125, 255);
+
+  std::array<TMenuB*, 8> screenButtons{};  // slots 1..7
+  TFonB* optionsPanel = nullptr;
+  TFonB* scoresPanel = nullptr;
+  TFonB* helpPanel = nullptr;
+  TFonB* lobbyPanel = nullptr;
+  THlp* helpPage = nullptr;
+  std::uint8_t helpPageNumber = 1;
+  TAsk* questionBox = nullptr;
+  TChk* submitCheckBox = nullptr;
+  TNewName* titleSprite = nullptr;
+  TNewLogo* logoSprite = nullptr;
+  TTable* resultsBoard = nullptr;
+  TFon* background = nullptr;  // the menu background or the game background in use
+  std::array<TToDoFish*, 11> catchSlots{};  // species 1..10
+
+  bool editingOptionsName = false;
+  bool editingGameName = false;
+  bool editingPlayerName = false;
+  bool editingLevelCount = false;
+  std::string highScoreName;  // at most 12 characters
+  std::string levelCountText;
+  std::string hostAddressText;
+  bool submittingScore = false;
+  bool waitForDismissKey = false;
+
+  // -------------------------------------------------------------------------------------------
+  // [SECTION] level
+  bool paused = false;
+  bool singlePlayer = true;
+  bool levelBanner = false;
+  bool gameEnded = false;
+  bool leftMatch = false;
+  std::uint16_t levelNumber = 0;
+  std::int32_t timeLeft = 0;        // hundredths of a second
+  std::int32_t levelTimeLimit = 0;  // seconds
+  std::array<TCatchEntry, 11> catchList{};  // entries 1..10
+  std::uint8_t catchListLength = 0;
+  std::uint8_t completedEntries = 0;
+  std::array<std::uint16_t, 11> hudX{};  // x of the remaining count of species 1..10
+  static constexpr std::array<int, 11> speciesValue{0, 10, 10, 10, 10, 10, 20, 50, 50, 100, 100};
+
+  std::uint8_t fishCount = 0;
+  std::uint8_t objectCount = 0;
+  std::uint8_t bottomObjectCount = 0;
+  std::uint8_t nextFishId = 0;
+  std::uint8_t nextObjectId = 0;
+  std::uint8_t backgroundKind = 0;
+  std::array<TFish*, 11> fishTable{};      // slots 1..10; cleared by a fish when it dies
+  std::array<TObjcts*, 11> objectTable{};  // slots 1..10; cleared by an object when it dies
+
+  std::uint16_t scorePopupY = 0;
+  std::int32_t scorePopupValue = 0;
+  bool scorePopupActive = false;
+  bool catchSoundPending = false;
+
+  std::array<TPlayer*, 6> players{};
+  std::uint8_t localPlayer = 0;
+  std::uint8_t nextPlayerNumber = 0;  // the Number the next TPlayer takes
+  TLimitTime* timeFrame = nullptr;
+  bool resultsDirty = false;
+  std::uint8_t levelsLeft = 0;
+  std::uint8_t levelsToPlay = 0;
+
+  // The live fish / object with a network id, or nullptr (a slot never holds a dead sprite).
+  // Defined with the fish and the objects.
+  TFish* FishById(std::uint8_t id) const;
+  TObjcts* ObjectById(std::uint8_t id) const;
+  // The local player's sprite, or nullptr outside a game.
+  TPlayer* LocalPlayer() const { return localPlayer < players.size() ? players[localPlayer] : nullptr; }
+
+  // -------------------------------------------------------------------------------------------
+  // [SECTION] pointer (written by the mouse handlers, read by the player's step)
+  std::int32_t lastPointerX = 0;
+  bool pointerMovedRight = false;
+  bool pointerMovedLeft = false;
+  bool leftButtonDown = false;
+  bool pointerClick = true;
+  std::array<bool, 8> buttonHover{};  // 1..7
+  std::array<bool, 9> optionHover{};  // 1..8
+  bool yesHover = false, noHover = false, checkBoxHover = false, okHover = false;
+  bool sessionRowHover = false, gameNameFieldHover = false, playerNameFieldHover = false;
+  std::uint8_t hoveredSession = 0;
+  std::uint8_t selectedSession = 0;
+  std::vector<std::string> sessionNames;
+
+  // -------------------------------------------------------------------------------------------
+  // [SECTION] operations the layers above provide (game rules, screens)
+  // Sets up the next level (reason 0 first level, 1 time out in a match, 5 list completed).
+  virtual void nextLevel(int reason) {}
+
+ private:
+  std::mt19937 random_{1};  // the window seeds it from the clock at start-up
+};
+
+}  // namespace tw
