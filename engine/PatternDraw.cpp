@@ -39,7 +39,14 @@ void ScaleMap(std::vector<int>& map, const Span& span, std::int64_t start, std::
 // Short runs are common at sprite outlines; a call to memcpy costs more than they do.
 inline void CopyRun(std::uint32_t* d, const std::uint32_t* s, std::uint32_t n) {
   if (n <= 8) {
-    for (std::uint32_t i = 0; i < n; ++i) d[i] = s[i];
+    // Fixed-size copies compile to single moves.
+    if (n == 8) {
+      std::memcpy(d, s, 32);
+      return;
+    }
+    if (n & 4) std::memcpy(d, s, 16), d += 4, s += 4;
+    if (n & 2) std::memcpy(d, s, 8), d += 2, s += 2;
+    if (n & 1) *d = *s;
   } else {
     std::memcpy(d, s, std::size_t(n) * 4);
   }
