@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <exception>
 
-#include "net/SessionMesh.h"
 
 namespace tw {
 namespace {
@@ -24,8 +23,18 @@ std::string Text(const char* text, const std::string& name = {}) {
 }  // namespace
 
 TDXPlay::TDXPlay(std::function<void()> wakeMainLoop, std::uint16_t discoveryPort)
-    : defaultPort_(discoveryPort), recvThread_(std::move(wakeMainLoop), kServiceTickMs) {
+    : ownNetwork_(std::make_unique<EnetSessionNetwork>()),
+      network_(ownNetwork_.get()),
+      defaultPort_(discoveryPort),
+      recvThread_(std::move(wakeMainLoop), kServiceTickMs) {
   // Process-wide set-up of ENet; nothing is held, and every call is matched in the destructor.
+  enet_initialize();
+}
+
+TDXPlay::TDXPlay(ISessionNetwork& network, std::function<void()> wakeMainLoop,
+                 std::uint16_t discoveryPort)
+    : network_(&network), defaultPort_(discoveryPort),
+      recvThread_(std::move(wakeMainLoop), kServiceTickMs) {
   enet_initialize();
 }
 
@@ -54,7 +63,8 @@ void TDXPlay::RefreshSessionList() {
   if (!service_) throw EDXPlayError(dxplay_text::kNotConnected);
   std::vector<FoundSession> found;
   try {
-    found = SearchSessions(GUID, service_->hostName, service_->port, SearchTime);
+    found = network_->Search(MeshSettings{GUID, service_->port, MaxPlayers, JoinTimeout},
+                             service_->hostName, SearchTime);
   } catch (const SearchError&) {
     throw EDXPlayError(dxplay_text::kSessionListFailed);
   }
@@ -85,7 +95,7 @@ void TDXPlay::OpenSession(bool create, const std::string& sessionName,
       if (!dxwire::ValidName(playerName))
         throw EDXPlayError(Text(dxplay_text::kPlayerCannotOpen, playerName));
       try {
-        mesh_ = SessionMesh::Create(settings, sessionName, playerName);
+        mesh_ = network_->Create(settings, sessionName, playerName);
       } catch (const MeshError&) {
         throw EDXPlayError(Text(dxplay_text::kSessionCannotOpen, sessionName));
       }
@@ -97,7 +107,7 @@ void TDXPlay::OpenSession(bool create, const std::string& sessionName,
       if (!dxwire::ValidName(playerName))
         throw EDXPlayError(Text(dxplay_text::kPlayerCannotOpen, playerName));
       try {
-        mesh_ = SessionMesh::Join(settings, it->Where, playerName);
+        mesh_ = network_->Join(settings, it->Where, playerName);
       } catch (const MeshError&) {
         throw EDXPlayError(Text(dxplay_text::kSessionCannotOpen, sessionName));
       }
@@ -108,8 +118,11 @@ void TDXPlay::OpenSession(bool create, const std::string& sessionName,
     for (const auto& m : mesh_->InitialMembers()) players_.Add(m.id, m.name, true);
     isHost_ = players_.Count() == 1;
     if (OnAddPlayer) OnAddPlayer(*this, local);
-    mesh_->SetNewFdListener([this](int fd) { recvThread_.AddFd(fd); });
-    recvThread_.Start(mesh_->Fds());
+    // A session without sockets (in memory) has nothing to wait for and needs no ticks.
+    if (auto fds = mesh_->Fds(); !fds.empty()) {
+      mesh_->SetNewFdListener([this](int fd) { recvThread_.AddFd(fd); });
+      recvThread_.Start(std::move(fds));
+    }
   } catch (...) {
     CloseSession();
     throw;

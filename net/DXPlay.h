@@ -7,7 +7,7 @@
 //
 // Build: sessions ride on ENet, one connection between every two members; discovery is a UDP
 // socket of its own (SessionDiscovery.h, wire formats in DXPlayWire.cpp, the mesh in
-// SessionMesh.h). IPv4 only.
+// SessionMesh.h). IPv4 only. Headless tests give it a LocalSessionNetwork instead.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,11 +18,10 @@
 #include "net/DXPlayPlayers.h"
 #include "net/DXPlayRecvThread.h"
 #include "net/SessionDiscovery.h"
+#include "net/SessionNetwork.h"
 
 namespace tw {
 
-class SessionMesh;
-struct MeshNotice;
 
 // One session found by a search.
 struct TDXPlaySession {
@@ -55,6 +54,10 @@ class TDXPlay {
   // TCPIPSetting.Port 0, so that tests and a running game keep out of each other's way.
   explicit TDXPlay(std::function<void()> wakeMainLoop = {},
                    std::uint16_t discoveryPort = kDefaultDiscoveryPort);
+  // The same transport on another network (LocalSessionNetwork in headless tests), which must
+  // outlive it.
+  TDXPlay(ISessionNetwork& network, std::function<void()> wakeMainLoop = {},
+          std::uint16_t discoveryPort = kDefaultDiscoveryPort);
   // Leaves an open session with a goodbye but fires no events.
   ~TDXPlay();
   TDXPlay(const TDXPlay&) = delete;
@@ -119,6 +122,8 @@ class TDXPlay {
   void TearDown();
   std::uint16_t DiscoveryPort() const;
 
+  std::unique_ptr<ISessionNetwork> ownNetwork_;
+  ISessionNetwork* network_;
   std::uint16_t defaultPort_;
   std::vector<std::string> providers_{kTCPIPProvider};
   std::string providerName_;
@@ -128,7 +133,7 @@ class TDXPlay {
   bool opened_ = false;
   bool isHost_ = false;
   TDXPlayPlayers players_;
-  std::unique_ptr<SessionMesh> mesh_;
+  std::unique_ptr<ISession> mesh_;
   // Counts closes, so a drain notices that a handler closed the session under it.
   std::uint64_t generation_ = 0;
   TDXPlayRecvThread recvThread_;

@@ -434,4 +434,21 @@ SessionMesh::Member* SessionMesh::FindMember(std::uint32_t id) {
   return nullptr;
 }
 
+std::vector<FoundSession> EnetSessionNetwork::Search(const MeshSettings& settings,
+                                                     const std::string& hostName, int searchMs) {
+  return SearchSessions(settings.appId, hostName, settings.discoveryPort, searchMs);
+}
+
+std::unique_ptr<ISession> EnetSessionNetwork::Create(const MeshSettings& settings,
+                                                     const std::string& sessionName,
+                                                     const std::string& playerName) {
+  return SessionMesh::Create(settings, sessionName, playerName);
+}
+
+std::unique_ptr<ISession> EnetSessionNetwork::Join(const MeshSettings& settings,
+                                                   const FoundSession& session,
+                                                   const std::string& playerName) {
+  return SessionMesh::Join(settings, session, playerName);
+}
+
 }  // namespace tw

@@ -20,6 +20,7 @@
 
 #include "net/DXPlayWire.h"
 #include "net/SessionDiscovery.h"
+#include "net/SessionNetwork.h"
 
 struct _ENetHost;
 struct _ENetPeer;
@@ -27,33 +28,7 @@ struct _ENetEvent;
 
 namespace tw {
 
-struct MeshNotice {
-  enum class Kind { Add, Delete, Message, Lost };
-  Kind kind = Kind::Add;
-  std::uint32_t id = 0;
-  std::string name;    // Add
-  dxwire::Bytes bytes; // Message
-};
-
-struct MeshMember {
-  std::uint32_t id = 0;
-  std::uint32_t seq = 0;
-  std::string name;
-};
-
-class MeshError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-struct MeshSettings {
-  std::string appId;
-  std::uint16_t discoveryPort = 0;
-  int maxMembers = 6;
-  int joinTimeoutMs = 5000;
-};
-
-class SessionMesh {
+class SessionMesh final : public ISession {
  public:
   // ENet's connect data and the goodbye in a disconnect (see DXPlayWire.cpp).
   static constexpr std::uint32_t kConnectMagic = 0x544E5731;
@@ -77,30 +52,29 @@ class SessionMesh {
   static std::unique_ptr<SessionMesh> Join(const MeshSettings& settings, const FoundSession& session,
                                            const std::string& playerName);
   // Leaves with a goodbye if Leave has not been called.
-  ~SessionMesh();
+  ~SessionMesh() override;
   SessionMesh(const SessionMesh&) = delete;
   SessionMesh& operator=(const SessionMesh&) = delete;
 
-  const MeshMember& Local() const { return local_; }
-  // The other members present when the session was opened, in list order.
-  std::vector<MeshMember> InitialMembers() const;
-  bool IsHost() const { return isHost_; }
+  const MeshMember& Local() const override { return local_; }
+  std::vector<MeshMember> InitialMembers() const override;
+  bool IsHost() const override { return isHost_; }
   // Sockets the receive thread waits on.
-  std::vector<int> Fds() const;
+  std::vector<int> Fds() const override;
   // Called with the discovery socket when this member becomes host and opens it.
-  void SetNewFdListener(std::function<void(int)> listener) { onNewFd_ = std::move(listener); }
+  void SetNewFdListener(std::function<void(int)> listener) override { onNewFd_ = std::move(listener); }
 
   // Answers searches and drops connections that never introduced themselves; cheap, once per
   // drain.
-  void Housekeep();
+  void Housekeep() override;
   // Handles waiting traffic until a notice is ready and hands it out; false when there is
   // none now. Each call does a bounded amount of work.
-  bool Next(MeshNotice& out);
+  bool Next(MeshNotice& out) override;
   // Sends a game message reliably to one member or, with id 0, to every other member.
   // False when id names no member.
-  bool Send(std::uint32_t to, std::span<const std::uint8_t> message);
+  bool Send(std::uint32_t to, std::span<const std::uint8_t> message) override;
   // Says goodbye to everyone, waits up to waitMs for the goodbyes to be taken, and shuts down.
-  void Leave(int waitMs);
+  void Leave(int waitMs) override;
 
  private:
   using Clock = std::chrono::steady_clock;

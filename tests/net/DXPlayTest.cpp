@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "PeerLoop.h"
+#include "net/LocalSessionNetwork.h"
 
 namespace tw::nettest {
 namespace {
@@ -34,6 +35,20 @@ std::vector<std::string> SessionNames(PeerLoop& peer) {
     return out;
   });
 }
+
+// The behaviour the game relies on, on real sockets and on the in-memory network alike.
+enum class Network { Enet, Local };
+
+class DXPlayOn : public ::testing::TestWithParam<Network> {
+ protected:
+  ISessionNetwork* net() { return GetParam() == Network::Local ? &local_ : nullptr; }
+  LocalSessionNetwork local_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Networks, DXPlayOn, ::testing::Values(Network::Enet, Network::Local),
+                         [](const auto& info) {
+                           return std::string(info.param == Network::Enet ? "Enet" : "Local");
+                         });
 
 TEST(DXPlay, OperationsRefuseWhatTheyCannotDo) {
   TDXPlay play({}, PortOfThisTest());
@@ -80,9 +95,9 @@ TEST(DXPlay, SendingWhileClosedDoesNothing) {
   EXPECT_EQ(closes, 0);
 }
 
-TEST(DXPlay, SendsShorterThanFourBytesAreIllegal) {
+TEST_P(DXPlayOn, SendsShorterThanFourBytesAreIllegal) {
   const auto port = PortOfThisTest();
-  PeerLoop host(port), member(port);
+  PeerLoop host(port, net()), member(port, net());
   host.Host("Pond", "Hugo");
   member.Join("Pond", "Mia");
   ASSERT_TRUE(host.WaitForEvent("add", "Mia"));
@@ -107,9 +122,9 @@ TEST(DXPlay, SendsShorterThanFourBytesAreIllegal) {
   EXPECT_EQ(msgs[0].bytes, (std::vector<std::uint8_t>{9, 8, 7, 6}));
 }
 
-TEST(DXPlay, MessagesToOneselfAndToStrangers) {
+TEST_P(DXPlayOn, MessagesToOneselfAndToStrangers) {
   const auto port = PortOfThisTest();
-  PeerLoop host(port), member(port);
+  PeerLoop host(port, net()), member(port, net());
   host.Host("Pond", "Hugo");
   member.Join("Pond", "Mia");
   ASSERT_TRUE(host.WaitForEvent("add", "Mia"));
@@ -143,9 +158,9 @@ TEST(DXPlay, MessagesToOneselfAndToStrangers) {
             "The player of specified ID is not found");
 }
 
-TEST(DXPlay, SessionsOnOneMachineAreAllListedAndOtherGamesAreNot) {
+TEST_P(DXPlayOn, SessionsOnOneMachineAreAllListedAndOtherGamesAreNot) {
   const auto port = PortOfThisTest();
-  PeerLoop first(port), second(port), stranger(port), searcher(port);
+  PeerLoop first(port, net()), second(port, net()), stranger(port, net()), searcher(port, net());
   first.Host("North", "Hugo");
   second.Host("South", "Ivan");
   stranger.Run([](TDXPlay& p) { p.GUID = "{another game}"; });
@@ -161,15 +176,15 @@ TEST(DXPlay, SessionsOnOneMachineAreAllListedAndOtherGamesAreNot) {
   EXPECT_EQ(entry.MaxPlayers, 6);
   // Nor can another game join ours.
   stranger.Run([](TDXPlay&) {});
-  PeerLoop other(port);
+  PeerLoop other(port, net());
   other.Run([](TDXPlay& p) { p.GUID = "{another game}"; });
   other.SelectLoopback();
   EXPECT_EQ(SessionNames(other), std::vector<std::string>{"Elsewhere"});
 }
 
-TEST(DXPlay, JoinAndLeaveKeepEveryListInOrder) {
+TEST_P(DXPlayOn, JoinAndLeaveKeepEveryListInOrder) {
   const auto port = PortOfThisTest();
-  PeerLoop host(port), anna(port), bo(port);
+  PeerLoop host(port, net()), anna(port, net()), bo(port, net());
   host.Host("Lake", "Hugo");
   EXPECT_TRUE(host.Run([](TDXPlay& p) { return p.IsHost() && p.Opened(); }));
 
@@ -222,10 +237,10 @@ TEST(DXPlay, JoinAndLeaveKeepEveryListInOrder) {
 
 // Each of six members sends its share of 10,000 numbered messages to all the others; every
 // receiver must see each sender's messages complete and in order.
-TEST(DXPlay, TenThousandMessagesAmongSixArriveCompleteAndInOrder) {
+TEST_P(DXPlayOn, TenThousandMessagesAmongSixArriveCompleteAndInOrder) {
   const auto port = PortOfThisTest();
   std::vector<std::unique_ptr<PeerLoop>> peers;
-  for (int i = 0; i < 6; ++i) peers.push_back(std::make_unique<PeerLoop>(port));
+  for (int i = 0; i < 6; ++i) peers.push_back(std::make_unique<PeerLoop>(port, net()));
   peers[0]->Host("Big", "P0");
   for (int i = 1; i < 6; ++i) peers[i]->Join("Big", "P" + std::to_string(i));
   for (auto& p : peers) ASSERT_TRUE(p->WaitFor([](TDXPlay& t) { return t.Players().Count() == 6; }));
@@ -283,9 +298,9 @@ TEST(DXPlay, TenThousandMessagesAmongSixArriveCompleteAndInOrder) {
 }
 
 // The lobby selects the provider again whenever it is shown: that leaves any open session.
-TEST(DXPlay, SelectingAProviderLeavesTheSession) {
+TEST_P(DXPlayOn, SelectingAProviderLeavesTheSession) {
   const auto port = PortOfThisTest();
-  PeerLoop host(port), member(port);
+  PeerLoop host(port, net()), member(port, net());
   host.Host("Lake", "Hugo");
   member.Join("Lake", "Mia");
   ASSERT_TRUE(host.WaitForEvent("add", "Mia"));
@@ -305,9 +320,9 @@ TEST(DXPlay, SelectingAProviderLeavesTheSession) {
   EXPECT_EQ(member.Names(), (std::vector<std::string>{"Mia", "Hugo"}));
 }
 
-TEST(DXPlay, TheOldestMemberTakesOverWhenTheHostLeaves) {
+TEST_P(DXPlayOn, TheOldestMemberTakesOverWhenTheHostLeaves) {
   const auto port = PortOfThisTest();
-  PeerLoop host(port), anna(port), bo(port);
+  PeerLoop host(port, net()), anna(port, net()), bo(port, net());
   host.Host("Lake", "Hugo");
   anna.Join("Lake", "Anna");
   bo.Join("Lake", "Bo");
@@ -321,7 +336,7 @@ TEST(DXPlay, TheOldestMemberTakesOverWhenTheHostLeaves) {
   EXPECT_TRUE(anna.Events("lost").empty());
 
   // The new host answers searches and admits joiners.
-  PeerLoop cleo(port);
+  PeerLoop cleo(port, net());
   cleo.SelectLoopback();
   auto list = cleo.Run([](TDXPlay& p) { return p.SessionList(); });
   ASSERT_EQ(list.size(), 1u);
@@ -338,10 +353,10 @@ TEST(DXPlay, TheOldestMemberTakesOverWhenTheHostLeaves) {
   EXPECT_FALSE(cleo.Run([](TDXPlay& p) { return p.IsHost(); }));
 }
 
-TEST(DXPlay, ASeventhMemberIsRefused) {
+TEST_P(DXPlayOn, ASeventhMemberIsRefused) {
   const auto port = PortOfThisTest();
   std::vector<std::unique_ptr<PeerLoop>> peers;
-  for (int i = 0; i < 7; ++i) peers.push_back(std::make_unique<PeerLoop>(port));
+  for (int i = 0; i < 7; ++i) peers.push_back(std::make_unique<PeerLoop>(port, net()));
   peers[0]->Host("Full", "P0");
   for (int i = 1; i < 6; ++i) peers[i]->Join("Full", "P" + std::to_string(i));
   ASSERT_TRUE(peers[0]->WaitFor([](TDXPlay& p) { return p.Players().Count() == 6; }));
@@ -361,9 +376,9 @@ TEST(DXPlay, ASeventhMemberIsRefused) {
 
 // A handler that closes the session while a drain runs (the game does so on some messages)
 // ends the drain cleanly; nothing later from that session is delivered.
-TEST(DXPlay, AHandlerMayCloseTheSessionMidDrain) {
+TEST_P(DXPlayOn, AHandlerMayCloseTheSessionMidDrain) {
   const auto port = PortOfThisTest();
-  PeerLoop host(port), member(port);
+  PeerLoop host(port, net()), member(port, net());
   host.Host("Lake", "Hugo");
   member.Join("Lake", "Mia");
   ASSERT_TRUE(host.WaitForEvent("add", "Mia"));
@@ -384,6 +399,34 @@ TEST(DXPlay, AHandlerMayCloseTheSessionMidDrain) {
   ASSERT_TRUE(host.WaitForEvent("delete", "Mia"));
   EXPECT_EQ(member.Run([&](TDXPlay& p) { return p.Opened() ? -1 : seen; }), 1);
   EXPECT_EQ(member.Errors(), std::vector<std::string>{});
+}
+
+// In memory a member can be cut off at once: the same rules as a killed game, without the wait.
+TEST(DXPlayLocal, AVanishedMemberIsDeletedAndALoneSurvivorLosesTheSession) {
+  LocalSessionNetwork net;
+  PeerLoop host(0, &net), anna(0, &net), pat(0, &net);
+  host.Host("Crowd", "Hugo");
+  anna.Join("Crowd", "Anna");
+  pat.Join("Crowd", "Pat");
+  ASSERT_TRUE(anna.WaitForEvent("add", "Pat"));
+
+  net.Vanish(pat.Run([](TDXPlay& p) { return p.LocalPlayer().ID(); }));
+  ASSERT_TRUE(host.WaitForEvent("delete", "Pat"));
+  ASSERT_TRUE(anna.WaitForEvent("delete", "Pat"));
+  EXPECT_TRUE(host.Events("lost").empty());
+  EXPECT_EQ(anna.Names(), (std::vector<std::string>{"Anna", "Hugo"}));
+  // The one cut off sees everyone go and loses the session.
+  ASSERT_TRUE(pat.WaitForEvent("close", ""));
+  std::vector<std::string> kinds;
+  for (auto& e : pat.Events()) kinds.push_back(e.kind + (e.name.empty() ? "" : " " + e.name));
+  EXPECT_EQ(kinds, (std::vector<std::string>{"add Pat", "delete Hugo", "delete Anna", "lost", "close"}));
+
+  net.Vanish(anna.Run([](TDXPlay& p) { return p.LocalPlayer().ID(); }));
+  ASSERT_TRUE(host.WaitForEvent("close", ""));
+  kinds.clear();
+  for (auto& e : host.Events()) kinds.push_back(e.kind + (e.name.empty() ? "" : " " + e.name));
+  EXPECT_EQ(kinds, (std::vector<std::string>{"add Hugo", "add Anna", "add Pat", "delete Pat",
+                                              "delete Anna", "lost", "close"}));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "net/DXPlay.h"
+#include "net/SessionNetwork.h"
 
 namespace tw::nettest {
 
@@ -33,7 +34,8 @@ struct Recorded {
 
 class PeerLoop {
  public:
-  explicit PeerLoop(std::uint16_t port);
+  // On real sockets at this discovery port, or on the given in-memory network.
+  explicit PeerLoop(std::uint16_t port, ISessionNetwork* network = nullptr);
 
   ~PeerLoop() {
     {
@@ -125,14 +127,17 @@ class PeerLoop {
   std::vector<Recorded>& RecordedOnLoop() { return events_; }
 
  private:
-  void Loop(std::uint16_t port) {
-    TDXPlay play([this] {
+  void Loop(std::uint16_t port, ISessionNetwork* network) {
+    auto wake = [this] {
       {
         std::lock_guard lock(mutex_);
         woken_ = true;
       }
       cv_.notify_all();
-    }, port);
+    };
+    auto owned = network ? std::make_unique<TDXPlay>(*network, wake, port)
+                         : std::make_unique<TDXPlay>(wake, port);
+    TDXPlay& play = *owned;
     play.SearchTime = 300;
     auto index = [&play](const TDXPlayPlayer& p) { return play.Players().IndexOf(p.ID()); };
     play.OnAddPlayer = [&](TDXPlay&, const TDXPlayPlayer& p) {
@@ -180,8 +185,8 @@ class PeerLoop {
   std::vector<std::string> errors_;
 };
 
-inline PeerLoop::PeerLoop(std::uint16_t port) {
-  thread_ = std::thread([this, port] { Loop(port); });
+inline PeerLoop::PeerLoop(std::uint16_t port, ISessionNetwork* network) {
+  thread_ = std::thread([this, port, network] { Loop(port, network); });
   Run([](TDXPlay&) { return 0; });  // the transport exists once this returns
 }
 
