@@ -1,0 +1,16 @@
+#pragma once
+// TFonB: the background panel of a menu screen (options, scores, help, lobby, match room).
+#include <string>
+
+#include "engine/ImageSprite.h"
+
+namespace tw {
+
+class TFonB : public TImageSprite {
+ public:
+  // The menu picture `name` at (33, 128), depth -5; "FonHelp" sits at x 32, "FonMP", "FonMP2"
+  // and "FonHScr" at y 129 to line up with their screens' drawn text.
+  TFonB(TSprite& parent, const std::string& name);
+};
+
+}  // namespace tw

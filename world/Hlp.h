@@ -1,0 +1,13 @@
+#pragma once
+// THlp: one help page picture.
+#include "engine/ImageSprite.h"
+
+namespace tw {
+
+class THlp : public TImageSprite {
+ public:
+  // The picture "Hlp<helpPageNumber>" at (34, 174), depth 0; the page number is read now.
+  explicit THlp(TSprite& parent);
+};
+
+}  // namespace tw

@@ -1,0 +1,13 @@
+#pragma once
+// TNewLogo: the makers' logo in the main menu's lower right corner.
+#include "engine/ImageSprite.h"
+
+namespace tw {
+
+class TNewLogo : public TImageSprite {
+ public:
+  // The "NewLogo" picture at (593, 535), depth -1.
+  explicit TNewLogo(TSprite& parent);
+};
+
+}  // namespace tw

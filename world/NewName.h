@@ -1,0 +1,13 @@
+#pragma once
+// TNewName: the game's title over the main menu.
+#include "engine/ImageSprite.h"
+
+namespace tw {
+
+class TNewName : public TImageSprite {
+ public:
+  // The "NewName" picture at (110, 33), depth -1.
+  explicit TNewName(TSprite& parent);
+};
+
+}  // namespace tw
