@@ -22,9 +22,9 @@ enum Tag : std::uint8_t {
   kUtf8String = 20
 };
 
-// Pictures decoded from one archive may not add up to more than this many pixels, so a
-// small file of tiny run-length pictures cannot claim gigabytes.
-constexpr std::int64_t kMaxArchivePixels = kMaxDibPixels * 4;
+// Pictures decoded from one archive may not add up to more than this many pixels: a few bytes
+// of run-length picture can claim the largest size, and a file may hold many of them.
+constexpr std::int64_t kMaxArchivePixels = kMaxDibPixels * 2;
 
 // Archive files above this size are refused before they fill memory; the game's are a few
 // megabytes.
@@ -274,9 +274,8 @@ class Reader {
       throw EInvalidGraphic("DIB is invalid");
     const std::size_t start = 1 + nameLength;
     if (start == bytes.size()) return TDib{};
-    TDib dib = DecodeDib(p + start, bytes.size() - start);
+    TDib dib = DecodeDib(p + start, bytes.size() - start, kMaxArchivePixels - pixels_);
     pixels_ += std::int64_t(dib.Pixels.Width()) * dib.Pixels.Height();
-    if (pixels_ > kMaxArchivePixels) throw EInvalidGraphic("DIB is invalid");
     return dib;
   }
 

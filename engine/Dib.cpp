@@ -139,7 +139,7 @@ void DecodeRle(DibBytes& in, const Header& h, const std::vector<std::uint32_t>& 
                TSurface& out) {
   const int w = out.Width(), ht = out.Height();
   const bool four = h.compression == kRle4;
-  out.FillSurface(palette[0]);
+  if (palette[0] != 0) out.FillSurface(palette[0]);  // a new surface is already black
   int x = 0, row = 0;  // row counts in stored order
   auto put = [&](int index) {
     if (x < w && row < ht) out.Row(SurfaceRow(h, row, ht))[x] = palette[index];
@@ -181,7 +181,7 @@ void DecodeRle(DibBytes& in, const Header& h, const std::vector<std::uint32_t>& 
   }
 }
 
-Header ReadHeader(DibBytes& in) {
+Header ReadHeader(DibBytes& in, std::int64_t maxPixels) {
   Header h;
   const std::uint32_t size = in.U32();
   if (size == 40) {
@@ -212,16 +212,16 @@ Header ReadHeader(DibBytes& in) {
   if (!ok) Invalid();
   const std::int64_t height = h.height < 0 ? -h.height : h.height;
   if (h.width < 0 || h.width > kMaxDibSide || height > kMaxDibSide ||
-      h.width * height > kMaxDibPixels)
+      h.width * height > std::min(maxPixels, kMaxDibPixels))
     Invalid();
   return h;
 }
 
 }  // namespace
 
-TDib DecodeDib(const std::uint8_t* data, std::size_t size) {
+TDib DecodeDib(const std::uint8_t* data, std::size_t size, std::int64_t maxPixels) {
   DibBytes in(data, size);
-  const Header h = ReadHeader(in);
+  const Header h = ReadHeader(in, maxPixels);
 
   Masks masks{Channel(0x7C00), Channel(0x03E0), Channel(0x001F)};
   if (h.compression == kBitFields) {

@@ -33,7 +33,8 @@ constexpr int kMaxDibSide = 16384;
 constexpr std::int64_t kMaxDibPixels = std::int64_t(1) << 24;
 
 // Decodes a packed DIB (header, masks, colour table, pixel rows; no file header) from exactly
-// these bytes. Throws EInvalidGraphic "DIB is invalid" for anything malformed or truncated.
-TDib DecodeDib(const std::uint8_t* data, std::size_t size);
+// these bytes. Throws EInvalidGraphic "DIB is invalid" for anything malformed or truncated, or
+// larger than maxPixels, which is checked before anything is allocated.
+TDib DecodeDib(const std::uint8_t* data, std::size_t size, std::int64_t maxPixels = kMaxDibPixels);
 
 }  // namespace tw

@@ -230,6 +230,21 @@ TEST(ArchiveReader, EveryTruncationFailsCleanly) {
   }
 }
 
+TEST(ArchiveReader, ManyLargeRunLengthPicturesCannotExhaustMemory) {
+  // Each picture is 4096 x 4096 from a handful of bytes; the archive's total is capped.
+  ByteVec dib = Stream().u32(40).u32(4096).u32(4096).u8({1, 0, 8, 0}).u32(1).u32(0).u32(0).u32(0).u32(1).u32(0).v;
+  dib.insert(dib.end(), {0, 0, 0, 0, 0, 1});  // one black colour, end of bitmap
+  const ByteVec item = Item(Stream().prop("Picture.Data", Binary(Stream().str("TDIB").raw(dib).v)).v);
+  TPictureCollection c;
+  EXPECT_NO_THROW(Load(c, Archive(List({item}))));
+  try {
+    Load(c, Archive(List({item, item, item})));
+    FAIL() << "loaded";
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_STREQ(e.what(), "DIB is invalid");
+  }
+}
+
 TEST(ArchiveReader, FailedLoadKeepsTheItemsThere) {
   TPictureCollection c;
   Load(c, Archive(List({Item(Stream().prop("Name", Text("Kept")).v)})));
