@@ -211,6 +211,14 @@ class TGame : public TSpriteContext {
   // [SECTION] operations the layers above provide (game rules, screens)
   // Sets up the next level (reason 0 first level, 1 time out in a match, 5 list completed).
   virtual void nextLevel(int reason) {}
+  // Starts a single-player game from the main menu, or a match on the host.
+  virtual void startGame() {}
+  // While the game runs, asks "ExitGame?"; once it is over, closes it.
+  virtual void endGame() {}
+  // The lobby's blocking search: shows the wait notice, then lists the open sessions in
+  // sessionNames (selectedSession 255 when none is found). Until the lobby provides it, the
+  // list stays as it is.
+  virtual void searchSessions() {}
 
  private:
   std::mt19937 random_{1};  // the window seeds it from the clock at start-up
