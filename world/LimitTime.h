@@ -11,6 +11,8 @@ class TLimitTime : public TImageSprite {
  public:
   // The "Time1" picture at (187, 579), depth 0, and a new bar under the engine root.
   explicit TLimitTime(TSprite& parent);
+  // Clears the game's reference to this sprite if it still holds it.
+  ~TLimitTime() override;
   // Kills the bar and the time frame held by the game (this sprite), and forgets the frame.
   void Remove();
 

@@ -20,12 +20,17 @@ class TPlayer : public TImageSprite {
   // Creates the boat and its tackle under `parent` (the engine root). Takes Number from the
   // game's next player number; in a match the boat starts hidden and takes its member's name.
   explicit TPlayer(TSprite& parent);
+  // Leaves the game's players slot empty if it still names this boat.
+  ~TPlayer() override;
 
   // The boat's frame step: follows the scene, the controls (local player only) and announces
   // its position in a match.
   void Advance(int moveCount) override;
   // Kills the boat and its four tackle sprites together.
   void KillWithTackle();
+  // Puts rod, float, hook and line under the boat at X and ends the line at the hook's Y (the
+  // local step does it every frame; position messages do it for the other members).
+  void PlaceTackle();
 
   // Owned tackle (the engine owns the sprites; these die with the boat in KillWithTackle).
   TLeska* Line = nullptr;
@@ -56,7 +61,6 @@ class TPlayer : public TImageSprite {
 
  private:
   void MoveByControls();
-  void PlaceTackle();
   void AnnouncePosition();
 
   TGame& game_;
