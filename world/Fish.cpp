@@ -1,0 +1,288 @@
+#include "world/Fish.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "world/Game.h"
+#include "world/Kruk.h"
+#include "world/Player.h"
+
+namespace tw {
+
+namespace {
+
+struct TSpeciesTraits {
+  std::uint8_t points;
+  std::uint8_t pauseTicks;
+};
+
+// Points and the rest between two strokes, species 1..10.
+constexpr TSpeciesTraits kSpecies[11] = {
+    {0, 0}, {10, 2}, {10, 2}, {10, 2}, {10, 2}, {10, 2}, {20, 1}, {50, 1}, {50, 0}, {100, 2}, {100, 0},
+};
+
+std::string FishPicture(bool fromRight, int species) {
+  return (fromRight ? "R" : "L") + std::to_string(species) + "Fish";
+}
+
+// Frames between two animation ticks: larger for slower fish. 0 only for a speed of 0.
+int AnimationPeriod(std::int8_t speed) { return int(std::nearbyint(speed * 20.0 / 14.0)); }
+
+TPlayer* PlayerAt(const TGame& game, int index) {
+  return index >= 0 && index < int(game.players.size()) ? game.players[index] : nullptr;
+}
+
+TKruk* HookOf(const TGame& game, int index) {
+  TPlayer* player = PlayerAt(game, index);
+  return player ? player->Hook : nullptr;
+}
+
+// True when this copy of the game invents the world: alone, or as a match's host.
+bool InventsWorld(const TGame& game) { return game.singlePlayer || (game.Match && game.Match->IsHost()); }
+
+}  // namespace
+
+TFish* TGame::FishById(std::uint8_t id) const {
+  // The live sprites are the truth: the slots can miss a fish whose slot a later spawn took.
+  const TSprite& root = DXSpriteEngine1.Root();
+  for (int i = 0; i < root.ChildCount(); ++i) {
+    auto* fish = dynamic_cast<TFish*>(&root.ChildAt(i));
+    if (fish && !fish->IsDead() && fish->Id == id) return fish;
+  }
+  return nullptr;
+}
+
+TFish::TFish(TSprite& parent, int speed, std::uint16_t y, std::uint8_t species, std::uint8_t id)
+    : TImageSprite(parent), game_(Engine()->ContextAs<TGame>()) {
+  ChooseSpecies(species);
+
+  FromRight = true;
+  const TPictureCollectionItem& shape = game_.GameImgs.Items.FindByName(FishPicture(true, Species));
+  const int width = shape.CellWidth(), height = shape.CellHeight();
+
+  if (InventsWorld(game_)) {
+    Speed = std::int8_t(game_.Random(7) + 3);
+    if (game_.Random(2) == 1) {
+      FromRight = false;
+      X = -width - 5;
+    } else {
+      X = 805;
+      Speed = std::int8_t(-Speed);
+    }
+    Y = game_.Random(300 - height) + 230;
+    // Ids cycle through 1..10; one still worn by a live fish is passed over, so that a hook
+    // message from a peer can never name two fish.
+    std::uint8_t next = game_.nextFishId;
+    for (int tries = 0; tries < 10; ++tries) {
+      next = next >= 10 ? 1 : std::uint8_t(next + 1);
+      if (!game_.FishById(next)) break;
+    }
+    game_.nextFishId = next;
+    Id = next;
+  } else {
+    if (speed > 0) {
+      FromRight = false;
+      X = -width - 5;
+    } else {
+      X = 805;
+    }
+    Speed = std::int8_t(speed);
+    Y = y;
+    Id = id;
+  }
+
+  ImageItem = &game_.GameImgs.Items.FindByName(FishPicture(FromRight, Species));
+  Width = ImageItem->CellWidth();
+  Height = ImageItem->CellHeight();
+  TimeBonus = 0.5;
+  FrameCount = ImageItem->PatternTotal();
+  FrameSpeed = 0;
+  PauseCounter = 0;
+  PauseTicks = kSpecies[Species].pauseTicks;
+  Points = kSpecies[Species].points;
+  Caught = false;
+  Bitten = false;
+  Angle = 0;
+  Level = game_.levelNumber;
+  SetZ(-1);
+  if (Species == 8) Y = 500;
+
+  if (!game_.singlePlayer && game_.Match && game_.Match->IsHost())
+    game_.Match->FishSpawn(Id, Species, std::uint16_t(Y), Speed);
+}
+
+TFish::~TFish() {
+  for (TFish*& slot : game_.fishTable)
+    if (slot == this) slot = nullptr;
+}
+
+void TFish::ChooseSpecies(std::uint8_t species) {
+  if (species != 0) {
+    // An announced species outside 1..10 cannot name a picture; draw one instead, but leave
+    // the level's catch list alone: a peer's message must not rewrite it.
+    Species = species <= 10 ? species : std::uint8_t(game_.Random(10) + 1);
+    return;
+  }
+  // Later entries of the catch list come up less often: a draw past entry 5 is redrawn with
+  // probability 1/2, and once more past entry 8.
+  const int length = std::min<int>(game_.catchListLength, 10);
+  auto draw = [&] { return game_.Random(length) + 1; };
+  int entry = draw();
+  if (entry > 5 && game_.Random(2) == 0) entry = draw();
+  if (entry > 8 && game_.Random(2) == 0) entry = draw();
+  Species = game_.catchList[entry].species;
+  if (Species == 0 || Species > 10) {
+    Species = std::uint8_t(game_.Random(10) + 1);
+    game_.catchList[1] = {1, 3};
+  }
+}
+
+void TFish::Advance(int moveCount) {
+  if (IsDead()) return;
+  if ((game_.sceneName != "Game" && game_.sceneName != "ExitGame?") || Level != game_.levelNumber) {
+    Kill();
+    return;
+  }
+  if (game_.Timer2Running()) return;
+  if (!Caught) {
+    if (X >= 820 || X + Width + 20 <= 0) {
+      if (game_.fishCount > 0) --game_.fishCount;
+      Kill();
+      return;
+    }
+    if (Speed != 0) X += 20 / Speed;
+    const TKruk* hook = HookOf(game_, game_.localPlayer);
+    // Only a rising local hook is worth testing; other members' catches arrive as messages.
+    if (hook && hook->Rising) {
+      if (Species == 10)
+        BiteTest();
+      else
+        CheckCollisions();
+    }
+  }
+  AnimationStep(moveCount);
+}
+
+void TFish::AnimationStep(int moveCount) {
+  const int period = AnimationPeriod(Speed);
+  if (period == 0 || Caught || moveCount % period != 0) return;
+  if (FramePos < FrameCount - 1) {
+    if (PauseCounter == PauseTicks) {
+      ++FramePos;
+    } else {
+      FramePos = 0;
+      ++PauseCounter;
+    }
+  } else {
+    PauseCounter = 0;
+    FramePos = 0;
+  }
+}
+
+void TFish::BiteTest() {
+  TPlayer* player = PlayerAt(game_, game_.localPlayer);
+  const TKruk& hook = *player->Hook;
+  // The tip of the hook must be inside the fish, clear of its tail end.
+  const int tail = FromRight ? 55 : 0;
+  const int tipX = hook.X + 3;
+  const bool bites = X + 55 - tail <= tipX && tipX <= X + Width - tail && Y <= hook.Y + 17 &&
+                     hook.Y + 14 <= Y + Height;
+  if (bites) {
+    player->HasCatch = true;
+    game_.scorePopupValue -= 50;
+    Caught = true;
+    Bitten = true;
+    Catcher = game_.localPlayer;
+    Angle = std::int8_t(game_.Random(10) + 60);
+    return;
+  }
+  CheckCollisions();
+  Bitten = false;
+}
+
+void TFish::HandleCollision(TSprite& other, bool& /*done*/) {
+  auto* hook = dynamic_cast<TKruk*>(&other);
+  if (!hook || Caught || !hook->Rising) return;
+  const std::uint8_t owner = hook->Owner;
+  TPlayer* player = PlayerAt(game_, owner);
+  if (!player) return;
+  player->HasCatch = true;
+  Caught = true;
+  if (owner == game_.localPlayer) {
+    if (game_.Match) game_.Match->FishHooked(Id);
+    game_.scorePopupValue += Points;
+  }
+  Catcher = owner;
+  Angle = std::int8_t(Species == 9 ? -game_.Random(10) : -(game_.Random(10) + 60));
+}
+
+void TFish::Render() {
+  if (!Caught) {
+    TImageSprite::Render();
+    return;
+  }
+  FollowHook();
+  if (TSurface* target = Engine()->TargetSurface(); target && ImageItem) {
+    const int a = FromRight ? -Angle : Angle;
+    const double turn = 2.0 * std::numbers::pi * a / 256.0;
+    const int cx = int(std::nearbyint(std::cos(turn) + X));
+    const int cy = int(std::nearbyint(std::sin(turn) + Y + Height / 2));
+    ImageItem->RotatePattern(*target, cx, cy, Width, Height, FirstFrame, 0.5, 0.5, a);
+  }
+  if (Y < 230) Land();
+}
+
+void TFish::FollowHook() {
+  const TKruk* hook = HookOf(game_, Catcher);
+  // A catcher whose boat is gone leaves the fish hanging where it is until the level ends.
+  if (!hook) return;
+  X = hook->X;
+  // Near the bottom the fish stops following the hook down. It hangs head-up, so its width is
+  // its height on screen; species 9 hangs nearly level and rides higher.
+  if (Species == 9) {
+    if (hook->Y + Height - 10 < 550) Y = hook->Y - 30;
+  } else if (hook->Y + Width - 10 < 550) {
+    Y = hook->Y;
+  }
+}
+
+void TFish::Land() {
+  if (game_.fishCount > 0) --game_.fishCount;
+  TPlayer* catcher = PlayerAt(game_, Catcher);
+  if (Catcher == game_.localPlayer && catcher) {
+    const bool thisLevel = Level == game_.levelNumber;
+    if (catcher->Float) game_.scorePopupY = std::uint16_t(catcher->Float->Y);
+    if (thisLevel) game_.scorePopupActive = true;
+    game_.catchSoundPending = true;
+    catcher->Score.Add(Bitten ? -50 : Points);
+
+    if (game_.levelTimeLimit >= game_.timeLeft / 100.0 + TimeBonus)
+      game_.timeLeft += std::int32_t(std::nearbyint(TimeBonus * 100));
+    else
+      game_.timeLeft = game_.levelTimeLimit * 100;
+
+    // One fish serves every entry of its species.
+    const int length = std::min<int>(game_.catchListLength, 10);
+    for (int i = 1; i <= length && thisLevel; ++i) {
+      TCatchEntry& entry = game_.catchList[i];
+      if (entry.species != Species || entry.count == 0) continue;
+      if (--entry.count == 0) ++game_.completedEntries;
+    }
+
+    if (game_.completedEntries >= game_.catchListLength) {
+      game_.stopAllSounds();
+      if (game_.singlePlayer) {
+        game_.Timer1.SetEnabled(false);
+        game_.Timer2.SetEnabled(true);
+        game_.Timer4.SetEnabled(true);
+      } else {
+        game_.nextLevel(5);
+      }
+    }
+  }
+  Kill();
+}
+
+}  // namespace tw

@@ -1,0 +1,178 @@
+#include "world/Objcts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "world/Game.h"
+#include "world/Kruk.h"
+#include "world/Player.h"
+
+namespace tw {
+
+namespace {
+
+constexpr std::uint8_t kBottomKind = 5;
+// The pattern an object shows while it hangs on a hook.
+constexpr int kHookedPattern = 4;
+
+TPlayer* PlayerAt(const TGame& game, int index) {
+  return index >= 0 && index < int(game.players.size()) ? game.players[index] : nullptr;
+}
+
+bool InventsWorld(const TGame& game) { return game.singlePlayer || (game.Match && game.Match->IsHost()); }
+
+}  // namespace
+
+TObjcts* TGame::ObjectById(std::uint8_t id) const {
+  // The live sprites are the truth: the slots can miss an object whose slot a later spawn took.
+  const TSprite& root = DXSpriteEngine1.Root();
+  for (int i = 0; i < root.ChildCount(); ++i) {
+    auto* object = dynamic_cast<TObjcts*>(&root.ChildAt(i));
+    if (object && !object->IsDead() && object->Id == id) return object;
+  }
+  return nullptr;
+}
+
+TObjcts::TObjcts(TSprite& parent, int speed, std::uint16_t pos, std::uint8_t kind, std::uint8_t id)
+    : TImageSprite(parent), game_(Engine()->ContextAs<TGame>()) {
+  // At most four objects lie on the bottom at once.
+  Kind = kind != 0 ? kind
+                   : std::uint8_t(game_.bottomObjectCount <= 3 ? game_.Random(5) + 1 : game_.Random(4) + 1);
+  ImageItem = &game_.GameImgs.Items.FindByName("Obj" + std::to_string(Kind));
+  Width = ImageItem->CellWidth();
+  Height = ImageItem->CellHeight();
+  FrameCount = ImageItem->PatternTotal();
+  SetZ(-2);
+  Level = game_.levelNumber;
+  const std::int32_t tenth = game_.levelTimeLimit / 10;
+  switch (Kind) {
+    case 1: Points = -50; break;
+    case 2: Points = -50; TimeEffect = -tenth; break;
+    case 3: Points = 50; break;
+    case 4: TimeEffect = tenth; break;
+    case 5: Points = 100; break;
+    default: break;
+  }
+  Caught = false;
+
+  const bool invents = InventsWorld(game_);
+  if (invents) {
+    Speed = std::int8_t(game_.Random(7) + 3);
+    if (game_.Random(2) == 1) {
+      X = -Width - 5;
+    } else {
+      X = 805;
+      Speed = std::int8_t(-Speed);
+    }
+    Y = game_.Random(300 - Height) + 230;
+    // Ids cycle through 1..100; one still worn by a live object is passed over, so that a hook
+    // message from a peer can never name two objects.
+    std::uint8_t next = game_.nextObjectId;
+    for (int tries = 0; tries < 100; ++tries) {
+      next = next >= 100 ? 1 : std::uint8_t(next + 1);
+      if (!game_.ObjectById(next)) break;
+    }
+    game_.nextObjectId = next;
+    Id = next;
+  } else {
+    X = speed > 0 ? -Width - 5 : 805;
+    Speed = std::int8_t(speed);
+    Y = pos;
+    Id = id;
+  }
+
+  if (Kind == kBottomKind) {
+    X = pos != 0 ? pos : game_.Random(600) + 50;
+    Y = 490;
+    FrameLooped = false;
+    Speed = 2;
+    ++game_.bottomObjectCount;
+  }
+
+  if (pos == 0 && invents && game_.Match)
+    game_.Match->ObjectSpawn(Id, Kind, Speed, std::uint16_t(Kind == kBottomKind ? X : Y));
+}
+
+TObjcts::~TObjcts() {
+  for (TObjcts*& slot : game_.objectTable)
+    if (slot == this) slot = nullptr;
+}
+
+void TObjcts::Advance(int moveCount) {
+  if (IsDead()) return;
+  if (Level != game_.levelNumber || (game_.sceneName != "Game" && game_.sceneName != "ExitGame?")) {
+    Kill();
+    return;
+  }
+  if (game_.Timer2Running()) return;
+  if (Caught) {
+    FramePos = std::min(kHookedPattern, std::max(FrameCount - 1, 0));
+    FollowHook();
+    if (Y < 230) Land();
+    return;
+  }
+  if (X >= 820 || X + Width + 20 <= 0) {
+    if (game_.objectCount > 0) --game_.objectCount;
+    Kill();
+    return;
+  }
+  if (Kind != kBottomKind && Speed != 0) X += 25 / Speed;
+  CheckCollisions();
+  AnimationStep(moveCount);
+}
+
+void TObjcts::AnimationStep(int moveCount) {
+  const int period = int(std::nearbyint(Speed * 20.0 / 14.0));
+  if (period == 0 || Caught || moveCount % period != 0) return;
+  if (FramePos < FrameCount - 1)
+    ++FramePos;
+  else if (Kind != kBottomKind)  // the bottom object plays once and keeps its last pattern
+    FramePos = 0;
+}
+
+void TObjcts::HandleCollision(TSprite& other, bool& /*done*/) {
+  auto* hook = dynamic_cast<TKruk*>(&other);
+  if (!hook || !hook->Rising || Caught) return;
+  const std::uint8_t owner = hook->Owner;
+  TPlayer* player = PlayerAt(game_, owner);
+  if (!player) return;
+  player->HasCatch = true;
+  Caught = true;
+  if (owner == game_.localPlayer) {
+    if (game_.Match) game_.Match->ObjectHooked(Id);
+    game_.scorePopupValue += Points;
+  }
+  Catcher = owner;
+}
+
+void TObjcts::FollowHook() {
+  TPlayer* player = PlayerAt(game_, Catcher);
+  // A catcher whose boat is gone leaves the object hanging where it is until the level ends.
+  if (!player || !player->Hook) return;
+  const TKruk& hook = *player->Hook;
+  X = hook.X - Width / 2 + 3;
+  if (hook.Y - 10 + Height < 550) Y = hook.Y - 10;
+}
+
+void TObjcts::Land() {
+  // Every copy of a match lands the object for its catcher, so all of them keep the same
+  // score, time and counters.
+  if (TPlayer* catcher = PlayerAt(game_, Catcher)) {
+    if (catcher->Float) game_.scorePopupY = std::uint16_t(catcher->Float->Y);
+    catcher->Score.Add(Points);
+  }
+  game_.scorePopupActive = true;
+  game_.catchSoundPending = true;
+
+  if (game_.levelTimeLimit >= game_.timeLeft / 100.0 + TimeEffect)
+    game_.timeLeft += TimeEffect * 100;
+  else
+    game_.timeLeft = game_.levelTimeLimit * 100;
+
+  if (game_.objectCount > 0) --game_.objectCount;
+  if (Kind == kBottomKind && game_.bottomObjectCount > 0) --game_.bottomObjectCount;
+  Kill();
+}
+
+}  // namespace tw
