@@ -180,6 +180,18 @@ bool ValidName(const std::string& name) {
                       [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
+Ipv4 ToOctets(std::uint32_t networkOrder) {
+  Ipv4 o{};
+  std::memcpy(o.data(), &networkOrder, 4);
+  return o;
+}
+
+std::uint32_t FromOctets(const Ipv4& octets) {
+  std::uint32_t networkOrder = 0;
+  std::memcpy(&networkOrder, octets.data(), 4);
+  return networkOrder;
+}
+
 Bytes Encode(const SearchQuery& m) {
   Writer w;
   Header(w, kQuery, m.appId);

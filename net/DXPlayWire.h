@@ -25,6 +25,9 @@ inline constexpr std::uint8_t kVersion = 1;
 
 // True for a name that may travel: 1..kMaxName bytes, none of them a control character.
 bool ValidName(const std::string& name);
+// An IPv4 address held in network byte order (as in sockaddr_in) to and from its octets.
+Ipv4 ToOctets(std::uint32_t networkOrder);
+std::uint32_t FromOctets(const Ipv4& octets);
 
 // ---- discovery datagrams (UDP, discovery port) ----
 

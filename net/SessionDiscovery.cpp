@@ -19,14 +19,6 @@ bool Blank(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c == ' '; });
 }
 
-dxwire::Ipv4 Octets(std::uint32_t host) {
-  dxwire::Ipv4 o{};
-  std::copy_n(reinterpret_cast<const std::uint8_t*>(&host), 4, o.begin());
-  return o;
-}
-
-std::uint32_t FromOctets(const dxwire::Ipv4& o) { return Ipv4FromOctets(o[0], o[1], o[2], o[3]); }
-
 }  // namespace
 
 std::vector<FoundSession> SearchSessions(const std::string& appId, const std::string& hostName,
@@ -117,13 +109,13 @@ void DiscoveryResponder::Answer(const SessionAdvert& advert, int maxDatagrams) {
       // Pass a directed query on to the other hosts of this machine, who cannot hear it.
       if (q->relay && !IsLoopback(from.host)) {
         auto relay = dxwire::Encode(
-            dxwire::SearchRelay{appId_, nonce, Octets(from.host), from.port});
+            dxwire::SearchRelay{appId_, nonce, dxwire::ToOctets(from.host), from.port});
         socket_.SendTo({Ipv4FromOctets(127, 255, 255, 255), port_}, relay);
       }
     } else if (auto* r = std::get_if<dxwire::SearchRelay>(&*msg)) {
       // Only our own machine may relay, or anyone could aim our replies at a third party.
       if (r->appId != appId_ || !IsLoopback(from.host)) continue;
-      searcher = {FromOctets(r->searcher), r->searcherPort};
+      searcher = {dxwire::FromOctets(r->searcher), r->searcherPort};
       nonce = r->nonce;
     } else {
       continue;

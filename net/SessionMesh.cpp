@@ -19,14 +19,6 @@ constexpr std::size_t kMaxWaitingData = 4u << 20;
 constexpr int kEventsPerNext = 1024;
 constexpr int kSearchesPerDrain = 64;
 
-dxwire::Ipv4 OctetsOf(std::uint32_t host) {
-  dxwire::Ipv4 o{};
-  std::copy_n(reinterpret_cast<const std::uint8_t*>(&host), 4, o.begin());
-  return o;
-}
-
-std::uint32_t HostOf(const dxwire::Ipv4& o) { return Ipv4FromOctets(o[0], o[1], o[2], o[3]); }
-
 }  // namespace
 
 SessionMesh::SessionMesh(const MeshSettings& settings)
@@ -268,7 +260,7 @@ void SessionMesh::OnJoinRequest(ENetPeer* peer, const dxwire::JoinRequest& req) 
     // A member that reached us over loopback is on our machine: the joiner finds it at the
     // address by which it reached us.
     std::uint32_t addr = IsLoopback(m.peer->address.host) ? 0 : m.peer->address.host;
-    welcome.members.push_back({m.id, m.seq, OctetsOf(addr), m.peer->address.port, m.name});
+    welcome.members.push_back({m.id, m.seq, dxwire::ToOctets(addr), m.peer->address.port, m.name});
   }
   SendPacket(peer, dxwire::Encode(welcome));
   members_.push_back({welcome.yourId, welcome.yourSeq, req.playerName, peer, true, false});
@@ -301,7 +293,7 @@ void SessionMesh::OnWelcome(ENetPeer* peer, const dxwire::Welcome& welcome) {
   links_[peer] = {Role::Member, hostEntry.id, Clock::now()};
   for (std::size_t i = 1; i < welcome.members.size(); ++i) {
     const auto& e = welcome.members[i];
-    std::uint32_t addr = HostOf(e.address);
+    std::uint32_t addr = dxwire::FromOctets(e.address);
     ENetAddress to{addr == 0 ? peer->address.host : addr, e.port};
     ENetPeer* other = enet_host_connect(host_, &to, 1, kConnectMagic);
     if (!other) {

@@ -15,11 +15,6 @@
 namespace tw::nettest {
 namespace {
 
-std::uint16_t PortOfThisTest() {
-  auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  return TestPort(std::string(info->test_suite_name()) + "." + info->name());
-}
-
 const std::uint32_t kLoopback = Ipv4FromOctets(127, 0, 0, 1);
 
 FoundSession FindOnly(PeerLoop& searcher) {

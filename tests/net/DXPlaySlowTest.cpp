@@ -11,11 +11,6 @@
 namespace tw::nettest {
 namespace {
 
-std::uint16_t PortOfThisTest() {
-  auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  return TestPort(std::string(info->test_suite_name()) + "." + info->name());
-}
-
 const std::string kPeerProgram = std::string(TARNWICK_BUILD_DIR) + "/net_test_peer";
 
 std::vector<std::string> PeerCommand(std::vector<std::string> args) {

@@ -14,11 +14,6 @@
 namespace tw::nettest {
 namespace {
 
-std::uint16_t PortOfThisTest() {
-  auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  return TestPort(std::string(info->test_suite_name()) + "." + info->name());
-}
-
 std::string ErrorOf(const std::function<void()>& f) {
   try {
     f();

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "net/DXPlay.h"
 #include "net/SessionNetwork.h"
 
@@ -23,6 +25,12 @@ using namespace std::chrono_literals;
 // (and a real game on the default port) never hear each other.
 inline std::uint16_t TestPort(const std::string& name) {
   return static_cast<std::uint16_t>(10000 + (std::hash<std::string>{}(name) % 5000) * 2);
+}
+
+// The port of the running test (the test's own name picks it).
+inline std::uint16_t PortOfThisTest() {
+  auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  return TestPort(std::string(info->test_suite_name()) + "." + info->name());
 }
 
 struct Recorded {
