@@ -8,6 +8,17 @@
 // Build: sessions ride on ENet, one connection between every two members; discovery is a UDP
 // socket of its own (SessionDiscovery.h, wire formats in DXPlayWire.cpp, the mesh in
 // SessionMesh.h). IPv4 only. Headless tests give it a LocalSessionNetwork instead.
+//
+// Main loop: construct it with a wakeMainLoop that posts an event to the loop, and call Poll()
+// whenever that event arrives (calling it every frame as well does no harm). While a session is
+// open the receive thread wakes the loop at least every 100 ms so keep-alives keep going.
+//
+// The host is always the oldest member: the creator, and after it leaves the member that joined
+// earliest; its IsHost() turns true at once and it answers searches from then on.
+// A member that leaves says goodbye and is deleted at once everywhere; one that vanishes is
+// deleted after 4 s of silence. The session counts as lost when such a time-out, not a goodbye,
+// leaves the local member alone: every other member is gone without a word, so most likely it
+// is we who are cut off. OnSessionLost fires, then the session closes (OnClose).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,7 +32,6 @@
 #include "net/SessionNetwork.h"
 
 namespace tw {
-
 
 // One session found by a search.
 struct TDXPlaySession {
@@ -106,10 +116,13 @@ class TDXPlay {
   void Poll();
 
   // ---- member queries ----
+  // The members: the local one first, then those present at the join, then later joiners.
   const TDXPlayPlayers& Players() const { return players_; }
   // The local member; throws when no session is open.
   const TDXPlayPlayer& LocalPlayer() const;
+  // True for the creator of the session, and for a member once the host role passed to it.
   bool IsHost() const { return isHost_; }
+  // True while a session is open.
   bool Opened() const { return opened_; }
 
  private:
