@@ -1,8 +1,15 @@
 #include "app/Form1.h"
 
+#include <array>
 #include <stdexcept>
 
 #include "persist/ConfigFile.h"
+#include "ui/Screens.h"
+#include "world/Chk.h"
+#include "world/Fon.h"
+#include "world/NewLogo.h"
+#include "world/NewName.h"
+#include "world/ToDoFish.h"
 
 namespace tw {
 
@@ -23,6 +30,9 @@ TForm1::TForm1(TPlatform& platform_, std::filesystem::path exeDir_)
   DXTimer1.OnTimer = [this](int lag) { DXTimer1Timer(lag); };
   DXTimer1.OnActivate = [this] { DXTimer1Activate(); };
   DXTimer1.OnDeactivate = [this] { DXTimer1Deactivate(); };
+  Timer2.OnTimer = [this] { Timer2Timer(); };
+  Timer3.OnTimer = [this] { Timer3Timer(); };
+  Timer5.OnTimer = [this] { Timer5Timer(); };
 }
 
 TForm1::~TForm1() = default;
@@ -63,9 +73,46 @@ void TForm1::FormCreate() {
   DXImageList1.Items.LoadArchive((exeDir / "Data" / "MenuImgs.dxg").string());
   GameImgs.Items.LoadArchive((exeDir / "Data" / "GameImgs.dxg").string());
 
-  paused = false;
-  sceneName = "Menu";
+  CreateFixedSprites();
+  showMainMenu(*this);
   created_ = true;
+}
+
+void TForm1::CreateFixedSprites() {
+  static constexpr std::array<std::uint16_t, 11> kHudX{0, 112, 180, 240, 296, 354, 418, 484, 541, 622, 733};
+  hudX = kHudX;
+
+  // The catch-list icons along the top bar, one per species; a level shows those it asks for.
+  struct TPlace {
+    int x, y;
+  };
+  static constexpr std::array<TPlace, 11> kSlotPlaces{{{0, 0},
+                                                       {99, 5},
+                                                       {169, 3},
+                                                       {235, 10},
+                                                       {282, 8},
+                                                       {346, 10},
+                                                       {396, 5},
+                                                       {482, 5},
+                                                       {524, 8},
+                                                       {588, 3},
+                                                       {706, 12}}};
+  for (std::size_t species = 1; species <= 10; ++species) {
+    TToDoFish& slot = Spawn<TToDoFish>(Root(), std::uint8_t(species + 20));
+    slot.X = kSlotPlaces[species].x;
+    slot.Y = kSlotPlaces[species].y;
+    catchSlots[species] = &slot;
+  }
+
+  paused = false;
+  submitCheckBox = &Spawn<TChk>(Root());
+  background = &Spawn<TFon>(Root(), std::uint8_t(0));
+  menuCursor = 7;
+  savedMenuCursor = 7;
+  highlightColour = RGB(255, 210, 0);
+  textColour = RGB(40, 125, 255);
+  titleSprite = &Spawn<TNewName>(Root());
+  logoSprite = &Spawn<TNewLogo>(Root());
 }
 
 void TForm1::FormCloseQuery(bool& canClose) {
@@ -175,21 +222,6 @@ void TForm1::ShowError(std::exception_ptr error) {
   } catch (...) {
   }
   ShowMessage(text);
-}
-
-// ---------------------------------------------------------------------------------------------
-// [SECTION] the frame
-
-void TForm1::DXTimer1Timer(int) {
-  if (!DXDraw1.ReadyToDraw()) return;
-  DXInput1.UpdateInput();
-  DXDraw1.BackSurface().FillSurface(0);
-  ++frameCounter;
-  DXSpriteEngine1.MoveAll(frameCounter);
-  DXSpriteEngine1.FlushDead();
-  DXSpriteEngine1.DrawAll();
-  Canvas.Brush.Style = bsClear;
-  DXDraw1.Present();
 }
 
 }  // namespace tw

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/Platform.h"
+#include "app/ResultsTable.h"
 #include "engine/Canvas.h"
 #include "engine/DXSpriteEngine.h"
 #include "engine/DXTimer.h"
@@ -86,13 +87,28 @@ class TForm1 : public TFormParts, public TGame {
   void ShowError(std::exception_ptr error);
 
   // [SECTION] the frame
+  // One frame: input, move, flush, draw the sprites, the current scene's text, present. Skipped
+  // whole while the display cannot draw.
   void DXTimer1Timer(int lagCount);
+  // Delayed resume: puts the game back into play after a level banner, a pause or a question.
+  void Timer2Timer();
+  // Game-over steps: "GameOver" to "GameOver2", then the end of the game.
+  void Timer3Timer();
+  // During a match: the running results table, rebuilt every second.
+  void Timer5Timer();
+  // The match results as last built.
+  TResultsTable resultsTable;
 
   // [SECTION] components the game state does not hold
   TDXTimer DXTimer1;
 
  private:
   void SaveConfigOrShow();
+  // Start-up's sprites that live for the whole run: catch-list icons, check box, menu
+  // background, title and logo (and the HUD places and colours they go with).
+  void CreateFixedSprites();
+  // The scene's text over the sprites, block by block.
+  void DrawOverlays();
 
   bool terminated_ = false;
   bool created_ = false;

@@ -1,0 +1,64 @@
+// The frame and the timers that move the game between its scenes.
+#include "app/Form1.h"
+#include "app/Overlays.h"
+#include "world/Ask.h"
+#include "world/Player.h"
+
+namespace tw {
+
+void TForm1::DXTimer1Timer(int) {
+  // A display that cannot draw skips the whole frame: nothing moves, the counter stands still.
+  if (!DXDraw1.ReadyToDraw()) return;
+  DXInput1.UpdateInput();
+  DXDraw1.BackSurface().FillSurface(0);
+  ++frameCounter;
+  DXSpriteEngine1.MoveAll(frameCounter);
+  // Sprites killed during the move are gone before anything is drawn.
+  DXSpriteEngine1.FlushDead();
+  DXSpriteEngine1.DrawAll();
+  DrawOverlays();
+  DXDraw1.Present();
+}
+
+void TForm1::DrawOverlays() {
+  Canvas.Brush.Style = bsClear;
+  DrawOptionsBlock(*this);
+  DrawCreditLine(*this);
+  DrawHighScoresBlock(*this);
+  DrawMultiplayerBlock(*this);
+  DrawGameBlock(*this, resultsTable);
+  DrawGameOverBanner(*this);
+  DrawExitQuestion(*this);
+}
+
+void TForm1::Timer2Timer() {
+  // A match waits for its level banner; a pause waits for the player; the time bonus waits
+  // for its count-down.
+  if (!singlePlayer && sceneName == "Game" && !levelBanner) return;
+  if (paused) return;
+  if (Timer4.Enabled()) return;
+  Timer2.SetEnabled(false);
+  // In a match the level clock stays still: a level ends when its list is complete.
+  if (singlePlayer) Timer1.SetEnabled(true);
+  if (TPlayer* player = LocalPlayer()) player->Visible = true;
+  sceneName = "Game";
+  levelBanner = false;
+}
+
+void TForm1::Timer3Timer() {
+  if (sceneName == "GameOver") {
+    sceneName = "GameOver2";
+  } else if (sceneName == "GameOver2") {
+    Timer2.SetEnabled(false);
+    if (questionBox) questionBox->Kill();
+    questionBox = nullptr;
+    endGame();
+  }
+}
+
+void TForm1::Timer5Timer() {
+  resultsTable.Rebuild(*this);
+  // Reporting the local score to the other members belongs to the match messages.
+}
+
+}  // namespace tw

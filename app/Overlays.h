@@ -1,0 +1,36 @@
+#pragma once
+// The text the frame draws over the sprites, one block per screen or situation, in the order
+// the frame calls them. Each block checks its own scene and sets the fonts it needs; a block
+// that leaves a setting alone inherits it from the block drawn before it in the same frame.
+#include "app/ResultsTable.h"
+#include "world/Game.h"
+
+namespace tw {
+
+// Options: lights one button of each pair by the settings, frames the row under the cursor,
+// writes the default player name (with the blinking cursor while it is edited).
+void DrawOptionsBlock(TGame& game);
+// The makers' credit, in every scene while the key-code sum is exactly kCreditKeySum.
+void DrawCreditLine(TGame& game);
+// The ten local high scores, the best in red.
+void DrawHighScoresBlock(TGame& game);
+// The address prompt, the name-entry dialog, the match room and the lobby.
+void DrawMultiplayerBlock(TGame& game);
+// Play: the spawner and the rising score (not while Timer2 waits), the members' names, the
+// HUD, "Done", the match results, "Pause" or "Level N".
+void DrawGameBlock(TGame& game, TResultsTable& results);
+// "GAME OVER" in both game-over phases.
+void DrawGameOverBanner(TGame& game);
+// "EXIT GAME?" with YES or NO lit by the cursor.
+void DrawExitQuestion(TGame& game);
+
+// Creates, with the game's odds, the fish, object and bubble of this frame (fish and objects
+// only where this copy invents them: single-player or the match host).
+void RunSpawner(TGame& game);
+// The results table of a match: the end-of-match board with "OK", or the small running table
+// during play.
+void DrawResults(TGame& game, TResultsTable& results);
+
+constexpr int kCreditKeySum = 462;
+
+}  // namespace tw
