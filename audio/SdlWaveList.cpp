@@ -56,7 +56,9 @@ void TSdlWaveList::Play(std::string_view name) {
   const int channel = CopyToPlay(*item);
   if (channel < 0) return;
   Mix_HaltChannel(channel);
-  // Full volume, centred, at the clip's own rate: the mixer's defaults for a channel.
+  // Full volume and centred; the mixer already plays the clip at its own rate.
+  Mix_Volume(channel, MIX_MAX_VOLUME);
+  Mix_SetPanning(channel, 255, 255);
   Mix_PlayChannel(channel, item->clip, 0);
 }
 
