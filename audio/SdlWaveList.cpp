@@ -11,13 +11,13 @@ namespace tw {
 
 namespace {
 
-struct TItemSpec {
+struct TEffectKind {
   std::string_view name;
   std::size_t maxPlays;
 };
 
 // List order is the order StopAll stops them in.
-constexpr TItemSpec kItems[] = {
+constexpr TEffectKind kItems[] = {
     {"Up", 0},      // the reel: a new cast may overlap the last one
     {"Poimal", 1},  // the click: a second one restarts the first
     {"Level", 0},
@@ -34,10 +34,10 @@ int NewChannel() {
 
 TSdlWaveList::TSdlWaveList(const std::filesystem::path& exeDir) {
   const bool open = MixerOpen();
-  for (const auto& spec : kItems) {
-    TItem item{spec.name, spec.maxPlays, nullptr, {}};
+  for (const auto& kind : kItems) {
+    TItem item{kind.name, kind.maxPlays, nullptr, {}};
     if (open) {
-      const auto file = exeDir / "Sound" / (std::string(spec.name) + ".wav");
+      const auto file = exeDir / "Sound" / (std::string(kind.name) + ".wav");
       item.clip = Mix_LoadWAV(file.c_str());
     }
     items_.push_back(std::move(item));
