@@ -260,8 +260,9 @@ void DrawOptionsBlock(TGame& game) {
 void DrawCreditLine(TGame& game) {
   if (game.keyCodeSum != kCreditKeySum) return;
   TCanvas& canvas = game.Canvas;
-  SetFont(canvas, kArial, 10, fsRegular, clWhite);
-  canvas.TextOut(6, 584, "Tarnwick, made by the Tarnwick team");
+  // Top left, in the sky: clear of every screen's buttons and of the game's bars.
+  SetFont(canvas, kArial, 10, fsBold, RGB(20, 40, 90));
+  canvas.TextOut(8, 110, "Tarnwick, made by the Tarnwick team");
 }
 
 void DrawHighScoresBlock(TGame& game) {

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Screenshots of every menu screen and of a level in play, each shown by the real game in a
+# real window (screens_preview builds the screen directly), into e2e-shots/screen_<name>.png.
+# Each picture must be the full 800 x 600 and must not be a blank frame.
+source "$(dirname "$0")/lib.sh"
+
+e2e_install
+cp "$e2e_build/screens_preview" "$e2e_folder/"
+
+# Starts the preview of one screen and waits for its window; sets e2e_pid.
+preview_start() {
+  (cd "$e2e_folder" && exec ./screens_preview "$1" >"$e2e_folder/preview.log" 2>&1) &
+  e2e_pid=$!
+  local window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --name '^Tarnwick$' 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    kill -0 "$e2e_pid" 2>/dev/null || { cat "$e2e_folder/preview.log"; fail "the preview of $1 ended early"; }
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no window for the preview of $1"
+}
+
+for screen in menu credit options hiscores help lobby room exit level; do
+  preview_start "$screen"
+  sleep 1.2
+  e2e_shot "screen_$screen"
+  e2e_stop TERM
+  [ "$e2e_status" = 0 ] || fail "the preview of $screen ended with status $e2e_status"
+  shot="$e2e_shots/screen_$screen.png"
+  [ "$(identify -format '%wx%h' "$shot")" = "800x600" ] || fail "$screen: screenshot size"
+  colours=$(convert "$shot" -format '%k' info:)
+  [ "$colours" -gt 50 ] || fail "$screen: only $colours colours, the screen looks blank"
+done
+echo "screens: $(ls "$e2e_shots"/screen_*.png | wc -l) screenshots in $e2e_shots"

@@ -1,0 +1,118 @@
+// Shows one screen of the real game in a real window, for the screenshots of screens.sh: the
+// game starts as usual, then the named screen is built directly by its builder (the keys and
+// clicks that lead there belong to the input handlers) and the game runs until it is stopped.
+//
+//   screens_preview menu|credit|options|hiscores|help|lobby|room|exit|level
+#include <SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/Form1.h"
+#include "app/Overlays.h"
+#include "app/SdlEventLoop.h"
+#include "app/SdlMessageBox.h"
+#include "app/XdgShell.h"
+#include "engine/SdlDisplay.h"
+#include "engine/SdlInput.h"
+#include "tests/app/BusyLevel.h"
+#include "ui/Screens.h"
+#include "world/Player.h"
+
+namespace {
+
+std::filesystem::path ExecutableFolder() {
+  if (char* base = SDL_GetBasePath()) {
+    std::filesystem::path folder(base);
+    SDL_free(base);
+    return folder;
+  }
+  return std::filesystem::current_path();
+}
+
+void FillHighScores(tw::TForm1& form) {
+  static constexpr const char* kNames[] = {"Pike", "Perch", "Bream", "Roach", "Tench",
+                                           "Carp", "Chub", "Dace", "Rudd", "Ide"};
+  for (std::size_t i = 0; i < 10; ++i) {
+    form.config.highScores[i].Name.Assign(kNames[i]);
+    form.config.highScores[i].Score = tw::TMaskedScore::FromPlain(std::uint32_t(5000 - 450 * i));
+  }
+}
+
+void AddRoomMember(tw::TForm1& form, const char* name, std::uint8_t state) {
+  form.nextPlayerNumber = 0;
+  while (form.players[form.nextPlayerNumber]) ++form.nextPlayerNumber;
+  tw::TPlayer& member = tw::Spawn<tw::TPlayer>(form.Root());
+  member.PlayerName = name;
+  member.ReadyState = state;
+  form.players[member.Number] = &member;
+}
+
+// Builds the named screen over the freshly started game; false for an unknown name.
+bool BuildScreen(tw::TForm1& form, const std::string& screen) {
+  if (screen == "menu") return true;
+  if (screen == "credit") {
+    form.keyCodeSum = tw::kCreditKeySum;
+  } else if (screen == "options") {
+    tw::showOptions(form);
+  } else if (screen == "hiscores") {
+    FillHighScores(form);
+    tw::showHighScores(form);
+  } else if (screen == "help") {
+    tw::showHelp(form);
+    tw::showHelpPage(form, 2);
+  } else if (screen == "lobby") {
+    tw::showLobby(form);
+  } else if (screen == "room") {
+    tw::showLobby(form);
+    form.config.levelCountSetting.Assign("5");
+    tw::showMatchRoom(form);
+    AddRoomMember(form, "Skipper", 1);
+    AddRoomMember(form, "Deckhand", 0);
+  } else if (screen == "exit") {
+    tw::showQuestion(form, "Exit?");
+  } else if (screen == "level") {
+    tw::test::StartBusyLevel(form);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string screen = argc > 1 ? argv[1] : "menu";
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "screens_preview: cannot start SDL: %s\n", SDL_GetError());
+    return 1;
+  }
+  int status = 0;
+  {
+    tw::TSdlDisplay display(tw::TForm1::kCaption);
+    tw::TSdlInput input(nullptr);
+    tw::TSteadyClock clock;
+    tw::TSdlMessageBox boxes;
+    tw::TXdgShell shell;
+    tw::TPlatform platform{display, input, clock, boxes, shell};
+    tw::TForm1 form(platform, ExecutableFolder());
+    tw::TSdlEventLoop loop(form, display, input, boxes);
+    try {
+      form.FormCreate();
+      input.SetWindow(display.Window());
+      if (!BuildScreen(form, screen)) {
+        std::fprintf(stderr, "screens_preview: no screen called %s\n", screen.c_str());
+        status = 2;
+      } else {
+        loop.Run();
+      }
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "screens_preview: %s\n", e.what());
+      status = 1;
+    }
+  }
+  SDL_Quit();
+  return status;
+}
