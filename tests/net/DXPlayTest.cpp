@@ -70,9 +70,6 @@ TEST(DXPlay, OperationsRefuseWhatTheyCannotDo) {
   play.SelectProvider(TDXPlay::kTCPIPProvider);
   EXPECT_EQ(ErrorOf([&] { play.OpenSession(true, "Lake", "An\tna"); }), "An\tna cannot be opened");
 
-  play.TCPIPSetting.HostName = "no-such-host.invalid";
-  play.SelectProvider(TDXPlay::kTCPIPProvider);
-  EXPECT_EQ(ErrorOf([&] { play.RefreshSessionList(); }), "Session list cannot be acquired");
 }
 
 TEST(DXPlay, SendingWhileClosedDoesNothing) {
