@@ -112,6 +112,7 @@ void TPlayer::MoveByControls() {
     // Holding down while reeling in only halts the hook; it goes down again from the top.
     Hook->Rising = false;
     game_.StopWave("Up");
+    // From the rest at 225 the last step down lands exactly on the bottom, 525.
     if (Hook->Y < kHookBottom - 5 && !Reeling) Hook->Y += kStep;
   } else if (Hook->Y > kHookTop) {
     Rod->FramePos = HasCatch ? 2 : 1;
