@@ -72,6 +72,38 @@ TEST(DXPlay, OperationsRefuseWhatTheyCannotDo) {
 
 }
 
+// A network whose every operation fails: the component must report each failure in its words
+// and keep nothing open.
+class BrokenNetwork final : public ISessionNetwork {
+ public:
+  std::vector<FoundSession> Search(const MeshSettings&, const std::string&, int) override {
+    if (searchFails) throw SearchError("no route");
+    return {FoundSession{"Lake", {}, 1, 6, {}}};
+  }
+  std::unique_ptr<ISession> Create(const MeshSettings&, const std::string&, const std::string&) override {
+    throw MeshError("port taken");
+  }
+  std::unique_ptr<ISession> Join(const MeshSettings&, const FoundSession&, const std::string&) override {
+    throw MeshError("refused");
+  }
+  bool searchFails = true;
+};
+
+TEST(DXPlay, FailuresOfTheNetworkAreReportedInTheTransportsWords) {
+  BrokenNetwork net;
+  TDXPlay play(net);
+  int closes = 0;
+  play.OnClose = [&](TDXPlay&) { ++closes; };
+  play.SelectProvider(TDXPlay::kTCPIPProvider);
+  EXPECT_EQ(ErrorOf([&] { play.RefreshSessionList(); }), "Session list cannot be acquired");
+  EXPECT_EQ(ErrorOf([&] { play.OpenSession(true, "Lake", "Anna"); }), "Session Lake cannot be opened");
+  play.SelectProvider(TDXPlay::kTCPIPProvider);
+  net.searchFails = false;
+  EXPECT_EQ(ErrorOf([&] { play.OpenSession(false, "Lake", "Anna"); }), "Session Lake cannot be opened");
+  EXPECT_FALSE(play.Opened());
+  EXPECT_EQ(closes, 0);
+}
+
 TEST(DXPlay, SendingWhileClosedDoesNothing) {
   TDXPlay play({}, PortOfThisTest());
   int messages = 0;
