@@ -136,6 +136,14 @@ TEST_P(DXPlayOn, SendsShorterThanFourBytesAreIllegal) {
               "The message form is illegal")
         << size;
   }
+  // Nor may a message be larger than the far side accepts.
+  EXPECT_EQ(ErrorOf([&] {
+              member.Run([](TDXPlay& p) {
+                std::vector<std::uint8_t> big(4097, 1);
+                p.SendToPlayers(0, big.data(), 4097);
+              });
+            }),
+            "The message form is illegal");
   member.Run([](TDXPlay& p) {
     const std::uint8_t b[4] = {9, 8, 7, 6};
     p.SendToPlayers(0, b, 4);
