@@ -65,13 +65,15 @@ class TForm1 : public TFormParts, public TGame {
   // The process was asked to end (SIGTERM, SIGINT): save and end cleanly.
   void SystemQuit();
   // Switches the display to the mode windowedMode names and saves the configuration.
-  void applyDisplayMode();
+  void applyDisplayMode() override;
   // Shows or hides the mouse pointer.
-  void setCursorVisible(bool visible);
+  void setCursorVisible(bool visible) override;
   // Leaves the program: saves the configuration (a failed save is shown, never blocks) and ends
   // the loop.
-  void ExitProgram();
+  void ExitProgram() override;
   bool Terminated() const { return terminated_; }
+  // Saves the configuration; a failed save is shown and the game goes on.
+  void SaveConfigOrShow() override;
 
   // Input events between frames (virtual-key codes; pointer in surface pixels).
   void FormKeyDown(const TKeyEvent& key);
@@ -103,7 +105,6 @@ class TForm1 : public TFormParts, public TGame {
   TDXTimer DXTimer1;
 
  private:
-  void SaveConfigOrShow();
   // Start-up's sprites that live for the whole run: catch-list icons, check box, menu
   // background, title and logo (and the HUD places and colours they go with).
   void CreateFixedSprites();

@@ -67,6 +67,19 @@ class IMatchLink {
   virtual void PlayerPosition(std::int16_t x, std::int16_t hookY) {}
   // Closes the session; errors are the caller's to swallow.
   virtual void CloseSession() {}
+  // Sends a 5-byte message (code, value) / a 12-byte message (code, a, b, c, d) to every other
+  // member; nothing goes out while no session is open.
+  virtual void SendShort(std::uint8_t code, std::uint8_t value) {}
+  virtual void SendLong(std::uint8_t code, std::uint8_t a, std::uint8_t b, std::uint16_t c, std::uint32_t d) {}
+
+  // Message codes the game rules and the input handlers send.
+  static constexpr std::uint8_t kScoreQuery = 3;
+  static constexpr std::uint8_t kScoreReport = 22;
+  static constexpr std::uint8_t kLevelCount = 24;
+  static constexpr std::uint8_t kMatchStart = 36;
+  static constexpr std::uint8_t kMatchEnd = 38;
+  static constexpr std::uint8_t kResume = 40;
+  static constexpr std::uint8_t kLevelEnd = 42;
 };
 
 class TGame : public TSpriteContext {
@@ -144,6 +157,8 @@ class TGame : public TSpriteContext {
   std::string highScoreName;  // at most 12 characters
   std::string levelCountText;
   std::string hostAddressText;
+  std::uint8_t hostDots = 0;         // dots typed into hostAddressText
+  std::uint8_t hostOctetDigits = 0;  // digits typed into its current part
   bool submittingScore = false;
   bool waitForDismissKey = false;
 
@@ -219,6 +234,43 @@ class TGame : public TSpriteContext {
   // sessionNames (selectedSession 255 when none is found). Until the lobby provides it, the
   // list stays as it is.
   virtual void searchSessions() {}
+  // The lobby's operations, provided by the lobby; until then they do nothing.
+  // connectDirect's search: the wait notice, then the sessions open at hostAddress listed in
+  // sessionNames (selectedSession 255 when none is found).
+  virtual void searchSessionsAt(const std::string& hostAddress) {}
+  // Lists the sessions again where the last search looked.
+  virtual void refreshSessions() {}
+  // Opens a new session named config.newGameName and enters the match room as its host.
+  virtual void createGame() {}
+  // Joins the session of row selectedSession and enters the match room.
+  virtual void joinGame() {}
+  // Flips the local player's ready state and tells the other members (the room's cursor is
+  // the caller's).
+  virtual void toggleReady() {}
+
+  // The window's side, provided by the window (TForm1); a bare TGame does nothing.
+  // Switches the display to the mode config.windowedMode names and saves the configuration.
+  virtual void applyDisplayMode() {}
+  // Shows or hides the mouse pointer.
+  virtual void setCursorVisible(bool visible) {}
+  // Saves the configuration and leaves the program (the "Yes" of "Exit?").
+  virtual void ExitProgram() {}
+  // Saves the configuration; a failed save is shown in a message box and the game goes on.
+  virtual void SaveConfigOrShow() {}
+  // Asks the desktop to open a web address, without waiting; failures are ignored.
+  virtual void openShell(const std::string& target) {}
+  // Minimises the window (the pause of a running level follows from the window manager).
+  virtual void minimiseWindow() {}
+  // The frame timer's interval in ms, and a new one.
+  virtual int frameInterval() const { return 16; }
+  virtual void setFrameInterval(int ms) {}
+  // Delivers a key release to the keyboard handler later, as if the player had released the
+  // key: after the running handler, never within it.
+  virtual void postKeyUp(std::uint16_t key) {}
+  // Music switched on / off in the Options screen.
+  virtual void setMusicOption(bool on) {}
+  // The name typed in "EnterName" is confirmed: stores the score and shows the table.
+  virtual void confirmHighScoreName() {}
 
  private:
   std::mt19937 random_{1};  // the window seeds it from the clock at start-up
