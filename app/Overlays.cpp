@@ -355,9 +355,7 @@ void DrawResults(TGame& game, TResultsTable& results) {
       canvas.TextOut(320, y, Format("%3d", int(r.levelsWon)));
       canvas.TextOut(390, y, Format("%8u", r.score));
       canvas.TextOut(520, y, Format("%-5d", -int(r.penalty)));
-      // Nobody ends a match below nothing.
-      const long long final = r.Final() > 0 ? r.Final() : 0;
-      canvas.TextOut(620, y, Format("%8lld", final));
+      canvas.TextOut(620, y, Format("%8lld", static_cast<long long>(r.ShownFinal())));
     }
   } else {
     SetFont(canvas, kComic, 8, fsRegular, clBlack);

@@ -17,6 +17,8 @@ struct TResultRow {
 
   // Score less penalty; 64-bit so that neither a huge score nor a large penalty wraps.
   std::int64_t Final() const { return std::int64_t(score) - std::int64_t(penalty); }
+  // The final value on the board: nobody ends a match below nothing.
+  std::int64_t ShownFinal() const { return Final() > 0 ? Final() : 0; }
 };
 
 class TResultsTable {
