@@ -89,9 +89,7 @@ TEST_F(Scenery, BubbleLeavesWithTheGameSceneEvenDuringThePause) {
   EXPECT_FALSE(waiting.IsDead());
   game.sceneName = "ExitGame?";
   Frame();
-  EXPECT_TRUE(waiting.IsDead()) << "the exit question ends the bubbles although the pause runs";
-  Frame();
-  EXPECT_FALSE(Alive(&waiting));
+  EXPECT_FALSE(Alive(&waiting)) << "the exit question ends the bubbles although the pause runs";
 }
 
 TEST_F(Scenery, GameBackgroundsPlantTheirSeaweed) {
