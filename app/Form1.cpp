@@ -6,6 +6,8 @@
 #include "persist/ConfigFile.h"
 #include "ui/Screens.h"
 #include "world/Chk.h"
+#include "ui/Keyboard.h"
+#include "ui/Mouse.h"
 #include "world/Fon.h"
 #include "world/NewLogo.h"
 #include "world/NewName.h"
@@ -198,15 +200,16 @@ void TForm1::ExitProgram() {
 
 void TForm1::FormKeyDown(const TKeyEvent&) {}
 
-void TForm1::FormKeyUp(const TKeyEvent&) {}
+void TForm1::FormKeyUp(const TKeyEvent& key) { HandleKeyUp(*this, key); }
 
-void TForm1::DXDraw1MouseDown(int, int, int) {}
+void TForm1::DXDraw1MouseDown(int button, int, int) { HandleMouseDown(*this, button); }
 
-void TForm1::DXDraw1MouseMove(int, int) {}
+void TForm1::DXDraw1MouseMove(int x, int y) { HandleMouseMove(*this, x, y); }
 
-void TForm1::DXDraw1MouseUp(int, int, int) {}
+void TForm1::DXDraw1MouseUp(int button, int, int) { HandleMouseUp(*this, button); }
 
-void TForm1::DXDraw1Click(int, int) {}
+// The click acts on the item the last move picked, wherever the button went up.
+void TForm1::DXDraw1Click(int, int) { HandleClick(*this); }
 
 void TForm1::ShowMessage(const std::string& text) {
   FormDeactivate();
