@@ -453,6 +453,31 @@ TEST_F(FishTest, HangingFishHoldsItsAngleAndStopsFollowingNearTheBottom) {
   }
 }
 
+TEST_F(FishTest, CaughtFishIsDrawnHangingHeadUpFromTheHook) {
+  TPlayer& player = NewPlayer();
+  TFish& fish = NewFish(3);  // 52 x 22 while it swims
+  fish.X = 262;
+  fish.Y = 400;
+  Hook(fish, player);
+  player.Hook->Y = 400;
+  Surface().FillSurface(0);
+  game.DXSpriteEngine1.DrawAll();
+  // Rows and columns with fish pixels around the hook: turned by about a quarter, the fish
+  // stands taller than it is wide.
+  int top = 600, bottom = -1, left = 800, right = -1;
+  for (int y = 340; y < 480; ++y)
+    for (int x = 200; x < 330; ++x)
+      if (Surface().Pixel(x, y) != 0) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  ASSERT_GE(bottom, top) << "the hanging fish is drawn";
+  EXPECT_GT(bottom - top + 1, fish.Height + 15);
+  EXPECT_LT(right - left + 1, fish.Width - 15);
+}
+
 TEST_F(FishTest, TheHostAnnouncesItsFishAndLocalCatches) {
   TFishMatch match;
   game.Match = &match;
