@@ -58,7 +58,9 @@ void TForm1::Timer3Timer() {
 
 void TForm1::Timer5Timer() {
   resultsTable.Rebuild(*this);
-  // Reporting the local score to the other members belongs to the match messages.
+  // The others' tables follow ours: the local penalty and score, the score as held.
+  if (Match)
+    if (const TPlayer* me = LocalPlayer()) Match->SendLong(IMatchLink::kScoreReport, 0, 0, me->Penalty, me->Score.Raw());
 }
 
 }  // namespace tw

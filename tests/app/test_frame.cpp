@@ -319,12 +319,15 @@ TEST_F(Frame, ResumeTimerPutsTheGameBackOnlyWhenNothingHoldsIt) {
 TEST_F(Frame, GameOverStepsThroughItsTwoPhases) {
   form.Timer2.SetEnabled(true);
   showQuestion(form, "GameOver");
+  TAsk* box = form.questionBox;
   form.Timer3Timer();
   EXPECT_EQ(form.sceneName, "GameOver2");
-  EXPECT_NE(form.questionBox, nullptr);
+  EXPECT_FALSE(box->IsDead());
+  // The second step takes the box down and hands over to the end of the game, which moves on.
   form.Timer3Timer();
-  EXPECT_EQ(form.questionBox, nullptr);
-  EXPECT_FALSE(form.Timer2.Enabled());
+  EXPECT_TRUE(box->IsDead());
+  EXPECT_NE(form.questionBox, box);
+  EXPECT_NE(form.sceneName, "GameOver2");
   form.sceneName = "Menu";
   form.Timer3Timer();
   EXPECT_EQ(form.sceneName, "Menu");
@@ -378,9 +381,21 @@ TEST_F(Frame, MatchResultsRebuildWhenDirtyAndEverySecondFromTheTimer) {
   form.players[0]->Score.Add(100);  // 140: ahead now, but nobody marked the table
   Step();
   EXPECT_EQ(form.resultsTable.rows[0].name, "Deckhand");
+  struct TReports : IMatchLink {
+    void SendLong(std::uint8_t code, std::uint8_t a, std::uint8_t b, std::uint16_t c, std::uint32_t d) override {
+      sent.push_back({code, a, b, c, d});
+    }
+    std::vector<std::array<std::uint32_t, 5>> sent;
+  } match;
+  form.Match = &match;
+  form.players[0]->Penalty = 30;
   form.Timer5Timer();
+  form.Match = nullptr;
   EXPECT_EQ(form.resultsTable.rows[0].name, "Skipper");
   EXPECT_EQ(form.resultsTable.rows[0].score, 140u);
+  // The score goes out as held, not plain.
+  ASSERT_EQ(match.sent.size(), 1u);
+  EXPECT_EQ(match.sent[0], (std::array<std::uint32_t, 5>{22, 0, 0, 30, TMaskedScore::FromPlain(140).Raw()}));
 }
 
 }  // namespace
