@@ -478,6 +478,38 @@ TEST_F(FishTest, CaughtFishIsDrawnHangingHeadUpFromTheHook) {
   EXPECT_LT(right - left + 1, fish.Width - 15);
 }
 
+TEST_F(FishTest, AnotherMembersCatchIsLandedHereWithoutScoring) {
+  TFishMatch match;
+  match.host = false;
+  game.Match = &match;
+  TPlayer& local = NewPlayer();
+  game.nextPlayerNumber = 1;
+  TPlayer& remote = Spawn<TPlayer>(game.Root());
+  game.players[1] = &remote;
+  game.fishCount = 2;
+  TFish& fish = AnnouncedFish(5, 400, 1, 4);
+  fish.X = 300;
+  remote.X = remote.Hook->X = 300;
+  remote.Hook->Rising = true;
+  bool done = false;
+  fish.HandleCollision(*remote.Hook, done);
+  ASSERT_TRUE(fish.Caught);
+  EXPECT_EQ(fish.Catcher, 1);
+  EXPECT_TRUE(remote.HasCatch);
+  EXPECT_FALSE(local.HasCatch);
+  EXPECT_EQ(game.scorePopupValue, 0);
+  EXPECT_TRUE(match.sent.empty()) << "the catcher's own copy announces it";
+
+  remote.Hook->Y = 225;
+  game.DXSpriteEngine1.DrawAll();
+  EXPECT_TRUE(fish.IsDead());
+  EXPECT_EQ(game.fishCount, 1);
+  EXPECT_EQ(local.Score.Plain(), 0u);
+  EXPECT_EQ(remote.Score.Plain(), 0u);
+  EXPECT_EQ(game.catchList[1].count, 1);
+  EXPECT_EQ(game.timeLeft, 600);
+}
+
 TEST_F(FishTest, TheHostAnnouncesItsFishAndLocalCatches) {
   TFishMatch match;
   game.Match = &match;
