@@ -1,13 +1,16 @@
 #include "app/Form1.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
+#include "audio/Music.h"
 #include "persist/ConfigFile.h"
-#include "ui/Screens.h"
-#include "world/Chk.h"
 #include "ui/Keyboard.h"
 #include "ui/Mouse.h"
+#include "ui/Screens.h"
+#include "world/Ask.h"
+#include "world/Chk.h"
 #include "world/Fon.h"
 #include "world/NewLogo.h"
 #include "world/NewName.h"
@@ -26,8 +29,20 @@ TFormParts::TFormParts(TPlatform& platform_, std::filesystem::path exeDir_)
 TForm1::TForm1(TPlatform& platform_, std::filesystem::path exeDir_)
     : TFormParts(platform_, std::move(exeDir_)),
       TGame(scheduler, screen, platform_.input, overlayCanvas),
-      DXTimer1(scheduler) {
+      DXTimer1(scheduler),
+      postedKeys_(scheduler) {
   scheduler.OnError = [this](std::exception_ptr error) { ShowError(error); };
+  if (platform.audio) {
+    Waves = &platform.audio->waves;
+    music_ = &platform.audio->music;
+  }
+  postedKeys_.OnKeyUp = [this](std::uint16_t key) {
+    TKeyEvent release;
+    release.key = key;
+    FormKeyUp(release);
+  };
+  Timer1.OnTimer = [this] { Timer1Timer(); };
+  Timer4.OnTimer = [this] { Timer4Timer(); };
   DXTimer1.SetInterval(16);
   DXTimer1.OnTimer = [this](int lag) { DXTimer1Timer(lag); };
   DXTimer1.OnActivate = [this] { DXTimer1Activate(); };
@@ -58,6 +73,8 @@ void TForm1::FormCreate() {
     DXDraw1.FullScreen = false;
     DXDraw1.Initialize();
   }
+
+  if (config.musicOn) PlayTune(kMenuTune);
 
   // The game's random numbers start from the clock (a manual clock makes tests repeatable).
   Randomize(std::uint32_t(platform.clock.NowMs()));
@@ -118,24 +135,39 @@ void TForm1::CreateFixedSprites() {
 }
 
 void TForm1::FormCloseQuery(bool& canClose) {
-  // The frame's close box never closes the game; the way out is the "Exit?" question.
+  // The frame's close box never closes the game; the way out is the "Exit?" question. A game
+  // in progress, its game-over steps and its name entry are never cut short, and a question
+  // already up is not asked twice.
   canClose = false;
+  for (const char* busy : {"Game", "ExitGame?", "GameOver", "GameOver2", "EnterName", "Exit?"})
+    if (sceneName == busy) return;
+  if (sceneName != "Menu") {
+    // The address prompt's box is the one screen sprite the menu builder does not hold.
+    if (sceneName == "EnterIP" && questionBox) {
+      questionBox->Kill();
+      questionBox = nullptr;
+    }
+    showMainMenu(*this);
+  }
+  showQuestion(*this, "Exit?");
 }
 
 void TForm1::FormDeactivate() {
-  paused = true;
-  Timer2.SetEnabled(true);
-  Timer1.SetEnabled(false);
+  // Only a single-player level waits for the player; a match or a menu under a message box
+  // must not be left paused with nothing to resume it.
+  if (SinglePlayerLevelRunning()) PauseLevel();
 }
 
-void TForm1::DXTimer1Activate() {}
+void TForm1::DXTimer1Activate() {
+  if (music_)
+    musicOnActivate(*music_, exeDir, config.musicOn, songHandle,
+                    [this](const std::string& text) { ShowMessage(text); });
+}
 
 void TForm1::DXTimer1Deactivate() {
-  if (sceneName == "Game" && singlePlayer) {
-    paused = true;
-    Timer2.SetEnabled(true);
-    Timer1.SetEnabled(false);
-  }
+  stopAllSounds();
+  if (music_) musicOnDeactivate(*music_, songHandle);
+  if (SinglePlayerLevelRunning()) PauseLevel();
 }
 
 void TForm1::WindowMaximised() {
@@ -144,11 +176,7 @@ void TForm1::WindowMaximised() {
 }
 
 void TForm1::WindowMinimised() {
-  if (sceneName == "Game" && singlePlayer) {
-    paused = true;
-    Timer2.SetEnabled(true);
-    Timer1.SetEnabled(false);
-  }
+  if (SinglePlayerLevelRunning()) PauseLevel();
 }
 
 void TForm1::SystemQuit() { ExitProgram(); }
@@ -215,6 +243,18 @@ void TForm1::ShowMessage(const std::string& text) {
   FormDeactivate();
   platform.messages.Show(text);
 }
+
+void TForm1::openShell(const std::string& target) { platform.shell.Open(target); }
+
+void TForm1::minimiseWindow() {
+  if (platform.minimise) platform.minimise();
+}
+
+int TForm1::frameInterval() const { return int(DXTimer1.Interval()); }
+
+void TForm1::setFrameInterval(int ms) { DXTimer1.SetInterval(std::uint32_t(std::max(ms, 1))); }
+
+void TForm1::postKeyUp(std::uint16_t key) { postedKeys_.Post(key); }
 
 void TForm1::ShowError(std::exception_ptr error) {
   std::string text = "Unknown error";

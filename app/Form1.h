@@ -3,13 +3,16 @@
 // configuration record) and all game state; the handlers below are what the platform calls.
 // Two TForm1 on headless platforms can run side by side in one process.
 //
-// [SECTION] components    [SECTION] window life    [SECTION] the frame
+// [SECTION] components    [SECTION] window life    [SECTION] the frame    [SECTION] game rules
+// [SECTION] sound and music
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "app/Platform.h"
+#include "app/PostedKeys.h"
 #include "app/ResultsTable.h"
 #include "engine/Canvas.h"
 #include "engine/DXSpriteEngine.h"
@@ -85,6 +88,15 @@ class TForm1 : public TFormParts, public TGame {
 
   // Shows a message box (the window loses the focus to it, as on the desktop).
   void ShowMessage(const std::string& text);
+  // Asks the desktop to open target; the result is not awaited.
+  void openShell(const std::string& target) override;
+  // Asks the window manager to minimise the window.
+  void minimiseWindow() override;
+  // The frame timer's interval in ms, and a new one.
+  int frameInterval() const override;
+  void setFrameInterval(int ms) override;
+  // Queues a key release for the keyboard handler's next turn.
+  void postKeyUp(std::uint16_t key) override;
   // The general error box: an exception that escaped a handler.
   void ShowError(std::exception_ptr error);
 
@@ -101,6 +113,32 @@ class TForm1 : public TFormParts, public TGame {
   // The match results as last built.
   TResultsTable resultsTable;
 
+  // [SECTION] game rules
+  // A single-player game from the main menu, or on the host a match from the room.
+  void startGame() override;
+  // Sets up the next level (reason 0 first level, 1 time out in a match, 5 list completed).
+  void nextLevel(int reason) override;
+  // While the game runs, asks "ExitGame?"; once it is over, leads to name entry, the match
+  // results or the main menu.
+  void endGame() override;
+  // The level clock (10 ms): one hundredth off the time left; at none left, game over (a match
+  // moves on to its next level).
+  void Timer1Timer();
+  // The time bonus (128 ms): a second of the time left becomes 5 points; then the next level.
+  void Timer4Timer();
+  // Stores the finished game's score under the typed name, saves, removes the game and opens
+  // the high-score table.
+  void confirmHighScoreName() override;
+  // Shows a message box whose closing key must not act again in the game: the next release of
+  // Enter, Escape or Space is swallowed.
+  void ShowDismissableMessage(const std::string& text);
+
+  // [SECTION] sound and music
+  // Music switched on or off in the Options screen.
+  void setMusicOption(bool on) override;
+  // Handle of the loaded module, 0 when none is loaded or the last load failed.
+  std::int32_t songHandle = 0;
+
   // [SECTION] components the game state does not hold
   TDXTimer DXTimer1;
 
@@ -110,6 +148,29 @@ class TForm1 : public TFormParts, public TGame {
   void CreateFixedSprites();
   // The scene's text over the sprites, block by block.
   void DrawOverlays();
+
+  // Game rules' helpers: the game background, time bar and wave band, put up and taken down
+  // (the menu background takes the game background's place).
+  void CreatePlayfield();
+  void RemovePlayfield();
+  // True while a single-player level is on screen (running, paused or between levels).
+  bool SinglePlayerLevelRunning() const;
+  // Stops the level clock and holds the level until the player resumes it.
+  void PauseLevel();
+  // A match's differences: the host's start, the end of one of its levels (false when that
+  // ended the match), the winner's level bonus, and the results at its end.
+  void StartMatch();
+  bool MatchLevelEnded(int reason);
+  void MatchLevelBonus(int reason);
+  void ShowMatchResults();
+  // Loads and plays a tune of the Sound folder; a failure shows "Can't load music." and
+  // switches music off.
+  void PlayTune(std::string_view name);
+  // Removes the finished game after the name entry and brings back the menu background.
+  void RemoveFinishedGame();
+
+  IMusicPlayer* music_ = nullptr;  // none: the platform has no audio
+  TPostedKeys postedKeys_;
 
   bool terminated_ = false;
   bool created_ = false;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/MusicPlayer.h"
+#include "audio/WaveList.h"
 #include "engine/Clock.h"
 #include "engine/DisplayBackend.h"
 #include "engine/Input.h"
@@ -27,6 +29,13 @@ class IShell {
   virtual void Open(const std::string& target) = 0;
 };
 
+// The sound device's two sides: the four effects and the module player. Real ones play through
+// SDL2_mixer (silently when the machine has no sound device); recording ones serve tests.
+struct TAudio {
+  IWaveList& waves;
+  IMusicPlayer& music;
+};
+
 // Everything a TForm1 needs from outside; the references must outlive the form.
 struct TPlatform {
   IDisplayBackend& display;
@@ -34,6 +43,10 @@ struct TPlatform {
   IClock& clock;
   IMessageBox& messages;
   IShell& shell;
+  TAudio* audio = nullptr;  // none: no effects and no music
+  // Asks the window manager to minimise the window; the game hears back through its minimised
+  // event. Empty: the window cannot be minimised.
+  std::function<void()> minimise;
 };
 
 class TRecordedMessages : public IMessageBox {

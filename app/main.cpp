@@ -1,6 +1,6 @@
 // Tarnwick: the program entry. Builds the real platform (SDL window, keyboard, joystick,
-// clock, message boxes, the desktop's opener), creates the game window, runs the loop, then
-// the link step.
+// clock, message boxes, the desktop's opener, the sound device with the effects and the music),
+// creates the game window, runs the loop, then the link step.
 #include <SDL.h>
 
 #include <cstdio>
@@ -11,6 +11,9 @@
 #include "app/SdlEventLoop.h"
 #include "app/SdlMessageBox.h"
 #include "app/XdgShell.h"
+#include "audio/SdlMusicPlayer.h"
+#include "audio/SdlSoundDevice.h"
+#include "audio/SdlWaveList.h"
 #include "engine/SdlDisplay.h"
 #include "engine/SdlInput.h"
 
@@ -42,8 +45,17 @@ int main(int, char**) {
     tw::TSteadyClock clock;
     tw::TSdlMessageBox boxes;
     tw::TXdgShell shell;
-    tw::TPlatform platform{display, input, clock, boxes, shell};
-    tw::TForm1 form(platform, ExecutableFolder());
+    const std::filesystem::path exeDir = ExecutableFolder();
+    // No sound device is no reason to stop: effects and music then play silently.
+    tw::TSdlSoundDevice sound;
+    tw::TSdlWaveList waves(exeDir);
+    tw::TSdlMusicPlayer music;
+    tw::TAudio audio{waves, music};
+    tw::TPlatform platform{display, input, clock, boxes, shell, &audio, {}};
+    platform.minimise = [&display] {
+      if (SDL_Window* window = display.Window()) SDL_MinimizeWindow(window);
+    };
+    tw::TForm1 form(platform, exeDir);
     tw::TSdlEventLoop loop(form, display, input, boxes);
     try {
       form.FormCreate();

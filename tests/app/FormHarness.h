@@ -1,6 +1,6 @@
 #pragma once
 // A whole game on the headless platform: a TForm1 with a manual clock, held keys, recorded
-// message boxes and shell requests, in its own temporary folder.
+// message boxes, shell requests, sound effects and music, in its own temporary folder.
 #include <stdlib.h>
 
 #include <filesystem>
@@ -57,7 +57,19 @@ class TFormHarness {
   TManualClock clock;
   TRecordedMessages messages;
   TRecordedShell shell;
-  TPlatform platform{display, keys, clock, messages, shell};
+  TRecordedWaves waves;
+  TRecordedMusic music;
+  TAudio audio{waves, music};
+  TPlatform platform{display, keys, clock, messages, shell, &audio, {}};
+  // The window manager minimises at once and tells the game.
+  int minimiseRequests = 0;
+  bool minimiseHooked = [this] {
+    platform.minimise = [this] {
+      ++minimiseRequests;
+      if (form) form->WindowMinimised();
+    };
+    return true;
+  }();
   std::unique_ptr<TForm1> form;
 };
 
