@@ -101,6 +101,8 @@ bool EscapeByScene(TGame& game) {
     return true;
   } else if (scene == "EnterIP") {
     game.menuCursor = 2;
+    // The lit button shows what Enter will do, not the Direct item that opened the box.
+    LightOnly(game, 7, 2);
     game.hintIndex = 1;
     game.sceneName = "MP";
     KillQuestionBox(game);
@@ -187,6 +189,8 @@ void TuneFrameRate(TGame& game, int key) {
 void connectDirect(TGame& game) {
   KillQuestionBox(game);
   game.sceneName = "MP";
+  // The box opened on item 1 (Join), which is what the player wants next: light it.
+  LightOnly(game, 7, game.menuCursor);
   game.selectedSession = 0;
   game.searchSessionsAt(game.hostAddressText);
   game.hostOctetDigits = 0;
@@ -215,8 +219,9 @@ void HandleKeyUp(TGame& game, TKeyEvent event) {
   if (key == vk::Right) key = vk::Down;
   if (key == vk::Up || key == vk::Down) MoveCursorByKey(game, key == vk::Up);
 
-  // The credit line shows when these add up to the right number.
-  game.keyCodeSum += key;
+  // The credit line shows when these add up to the right number. The sum wraps rather than
+  // overflows, however long nobody clicks.
+  game.keyCodeSum = std::int32_t(std::uint32_t(game.keyCodeSum) + std::uint32_t(key));
 
   if (IsQuestion(game.sceneName)) {
     // "Y" takes the answer under the cursor; "N" is always No.

@@ -242,11 +242,15 @@ TEST_F(Keyboard, EscapeByScene) {
 }
 
 TEST_F(Keyboard, EscapeSideEffects) {
-  // Leaving the address box selects Create with the first hint.
+  // Leaving the address box selects Create with the first hint, and lights it instead of the
+  // Direct item that opened the box.
   showLobby(game);
+  game.menuCursor = 6;
+  LightOnly(game, 7, 6);
   showQuestion(game, "EnterIP");
   Key(vk::Escape);
   EXPECT_EQ(game.menuCursor, 2);
+  EXPECT_EQ(LitSlots(), std::vector<int>{2});
   EXPECT_EQ(game.hintIndex, 1);
   EXPECT_EQ(game.questionBox, nullptr);
   // The match results: this player leaves the match.
@@ -484,6 +488,7 @@ TEST_F(Keyboard, EnterConnectsOnlyWithSevenCharacters) {
   Key(vk::Return);
   EXPECT_EQ(game.calls, Calls{"search at 1.2.3.4"});
   EXPECT_EQ(game.sceneName, "MP");
+  EXPECT_EQ(LitSlots(), std::vector<int>{1});  // Join, where the box left the cursor
   EXPECT_TRUE(box->IsDead());
   // The text stays; its part counters start again.
   EXPECT_EQ(game.hostAddressText, "1.2.3.4");
