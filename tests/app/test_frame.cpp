@@ -249,7 +249,9 @@ TEST_F(Frame, ExitQuestionLightsTheChosenAnswerInItsOwnPlace) {
 
   form.menuCursor = 2;
   Step();
+  const int noEnd = noStart + canvas.TextWidth("NO");
   EXPECT_EQ(Count({300, 243, noStart, 290}, kHighlight), 0);
+  EXPECT_EQ(Count({noEnd + 1, 243, 560, 290}, kHighlight), 0);
   EXPECT_GT(Count(row, kHighlight), 20);
 }
 
