@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Screenshots of every menu screen and of a level in play, each shown by the real game in a
-# real window (screens_preview builds the screen directly), into e2e-shots/screen_<name>.png.
+# Screenshots of every menu screen, the question boxes and a level in play, each shown by the
+# real game in a real window (screens_preview builds the screen directly), into
+# e2e-shots/screen_<name>.png.
 # Each picture must be the full 800 x 600 and must not be a blank frame.
 source "$(dirname "$0")/lib.sh"
 
@@ -12,7 +13,7 @@ preview_start() {
   (cd "$e2e_folder" && exec ./screens_preview "$1" >"$e2e_folder/preview.log" 2>&1) &
   e2e_pid=$!
   local window=""
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     window=$(xdotool search --name '^Tarnwick$' 2>/dev/null | head -1 || true)
     [ -n "$window" ] && break
     kill -0 "$e2e_pid" 2>/dev/null || { cat "$e2e_folder/preview.log"; fail "the preview of $1 ended early"; }
@@ -21,7 +22,7 @@ preview_start() {
   [ -n "$window" ] || fail "no window for the preview of $1"
 }
 
-for screen in menu credit options hiscores help lobby room exit level; do
+for screen in menu credit options hiscores help lobby sessions room exit level enterip entername gameover results; do
   preview_start "$screen"
   sleep 1.2
   e2e_shot "screen_$screen"

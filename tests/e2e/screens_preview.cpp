@@ -2,7 +2,8 @@
 // game starts as usual, then the named screen is built directly by its builder (the keys and
 // clicks that lead there belong to the input handlers) and the game runs until it is stopped.
 //
-//   screens_preview menu|credit|options|hiscores|help|lobby|room|exit|level
+//   screens_preview menu|credit|options|hiscores|help|lobby|sessions|room|exit|level|enterip|
+//                   entername|gameover|results
 #include <SDL.h>
 
 #include <cstdio>
@@ -19,6 +20,8 @@
 #include "tests/app/BusyLevel.h"
 #include "ui/Screens.h"
 #include "world/Player.h"
+#include "world/Table.h"
+#include "world/Chk.h"
 
 namespace {
 
@@ -72,6 +75,36 @@ bool BuildScreen(tw::TForm1& form, const std::string& screen) {
     AddRoomMember(form, "Deckhand", 0);
   } else if (screen == "exit") {
     tw::showQuestion(form, "Exit?");
+  } else if (screen == "sessions") {
+    tw::showLobby(form);
+    form.sessionNames = {"Harbour", "Deep Lake;", "River"};
+    form.selectedSession = 1;
+    form.menuCursor = 3;
+    form.editingGameName = true;
+  } else if (screen == "enterip") {
+    tw::showLobby(form);
+    form.hostAddressText = "192.168.0.7";
+    tw::showQuestion(form, "EnterIP");
+  } else if (screen == "entername") {
+    tw::test::StartBusyLevel(form, {.fish = 0, .objects = 0, .bubbles = 0});
+    form.highScoreName = "Angler";
+    form.submitCheckBox->Shown = true;
+    tw::showQuestion(form, "EnterName");
+  } else if (screen == "gameover") {
+    tw::test::StartBusyLevel(form);
+    tw::showQuestion(form, "GameOver");
+  } else if (screen == "results") {
+    tw::test::StartBusyLevel(form, {.fish = 0, .objects = 0, .bubbles = 0});
+    form.singlePlayer = false;
+    form.players[0]->PlayerName = "Skipper";
+    form.players[0]->Penalty = 40;
+    AddRoomMember(form, "Deckhand", 2);
+    form.players[1]->Score.Add(300);
+    form.players[1]->Penalty = 500;
+    form.resultsBoard = &tw::Spawn<tw::TTable>(form.Root());
+    form.resultsBoard->Visible = true;
+    form.resultsDirty = true;
+    form.Timer2.SetEnabled(true);
   } else if (screen == "level") {
     tw::test::StartBusyLevel(form);
   } else {
