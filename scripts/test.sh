@@ -31,7 +31,7 @@ ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
 echo "== fuzz (${fuzz_seconds}s per target)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTARNWICK_FUZZ=ON -DTARNWICK_TESTS=OFF -DTARNWICK_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j "$jobs"
+cmake --build build-fuzz -j "$jobs" --target fuzzers
 # The built picture archives seed the archive fuzzer.
 if compgen -G "build/Data/*.dxg" >/dev/null; then
   mkdir -p build/fuzz-seeds/fuzz_archive && cp build/Data/*.dxg build/fuzz-seeds/fuzz_archive/
