@@ -3,6 +3,7 @@
 #include "app/Form1.h"
 #include "audio/Music.h"
 #include "persist/HighScores.h"
+#include "ui/Mouse.h"
 #include "ui/Screens.h"
 #include "world/Ask.h"
 #include "world/Chk.h"
@@ -25,8 +26,8 @@ void TForm1::confirmHighScoreName() {
   savedMenuCursor = 3;
   showMainMenu(*this);
   // The highlighted item, the high-score table, opens as if chosen with a key.
-  PlayWave("Poimal");
-  showHighScores(*this);
+  pointerClick = false;
+  HandleClick(*this);
 }
 
 void TForm1::RemoveFinishedGame() {

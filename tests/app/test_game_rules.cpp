@@ -1,0 +1,272 @@
+// A game played through the whole window on the headless platform: levels, their lists and
+// limits, the bonus, the level clock and game over.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "FormHarness.h"
+#include "app/CatchList.h"
+#include "world/Ask.h"
+#include "world/Fish.h"
+#include "world/Kruk.h"
+#include "world/Player.h"
+#include "world/ToDoFish.h"
+
+namespace tw {
+namespace {
+
+using test::TFormHarness;
+
+void Release(TForm1& form, int key) {
+  TKeyEvent e;
+  e.key = key;
+  form.FormKeyUp(e);
+}
+
+// From the main menu, Enter on its first item starts a single-player game.
+void StartFromMenu(TFormHarness& h) {
+  TForm1& form = *h.form;
+  form.menuCursor = 1;
+  Release(form, vk::Return);
+}
+
+// Runs time in 1 ms steps until done() or the limit; true when done.
+bool RunUntil(TFormHarness& h, const std::function<bool()>& done, int limitMs) {
+  for (int ms = 0; ms < limitMs; ++ms) {
+    if (done()) return true;
+    h.Run(1);
+  }
+  return done();
+}
+
+std::vector<std::pair<int, int>> Entries(const TCatchListPlan& plan) {
+  std::vector<std::pair<int, int>> out;
+  for (int i = 1; i <= plan.length; ++i) out.emplace_back(plan.entries[std::size_t(i)].species, plan.entries[std::size_t(i)].count);
+  return out;
+}
+
+TEST(CatchList, FixedLevelsFollowTheLadder) {
+  using E = std::vector<std::pair<int, int>>;
+  const struct {
+    int level;
+    E entries;
+  } cases[] = {
+      {1, {{1, 1}}},
+      {2, {{1, 2}, {2, 1}}},
+      {3, {{1, 5}}},
+      {4, {{1, 3}, {2, 2}, {3, 1}}},
+      {9, {{3, 15}}},
+      {14, {{1, 10}, {2, 9}, {3, 8}, {4, 7}, {5, 6}, {6, 5}, {7, 4}, {8, 3}, {9, 2}, {10, 1}}},
+      {15, {{5, 25}}},
+      {16, {{1, 10}, {2, 10}, {3, 10}, {4, 10}, {5, 10}, {6, 10}, {7, 10}, {8, 10}, {9, 10}, {10, 10}}},
+      {19, {{1, 13}, {2, 13}, {3, 13}, {4, 13}, {5, 13}, {6, 13}, {7, 13}, {8, 13}, {9, 13}, {10, 13}}},
+  };
+  const auto noRandom = [](int) -> int {
+    ADD_FAILURE() << "a fixed level asked for a random species";
+    return 0;
+  };
+  for (const auto& c : cases) EXPECT_EQ(Entries(CatchListForLevel(std::uint16_t(c.level), noRandom)), c.entries) << c.level;
+}
+
+TEST(CatchList, LaterLevelsDrawTheirSpeciesWithRepeats) {
+  // The draw gives species 7, 7, 2 and then 4: repeats stand as separate entries.
+  std::vector<int> draws{6, 6, 1, 3};
+  std::size_t next = 0;
+  const auto random = [&](int n) {
+    EXPECT_EQ(n, 10);
+    return draws[next++ % draws.size()];
+  };
+  EXPECT_EQ(Entries(CatchListForLevel(17, random)), (std::vector<std::pair<int, int>>{{7, 34}, {7, 34}, {2, 34}}));
+  EXPECT_EQ(Entries(CatchListForLevel(18, random)), (std::vector<std::pair<int, int>>{{4, 54}}));
+}
+
+// A player holding the Down key over a species-1 fish placed under the boat, then reeling in.
+TEST(GameRules, APlayedLevelCompletesPaysTheBonusAndLeadsToTheNextLevel) {
+  TFormHarness h;
+  TForm1& form = h.Start();
+  StartFromMenu(h);
+  ASSERT_EQ(form.sceneName, "Game");
+  TPlayer* player = form.LocalPlayer();
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(form.levelNumber, 1);
+  EXPECT_EQ(form.catchListLength, 1);
+  EXPECT_EQ(form.catchList[1].species, 1);
+  EXPECT_EQ(form.catchList[1].count, 1);
+  EXPECT_EQ(form.levelTimeLimit, 11);
+  EXPECT_EQ(form.timeLeft, 1100);
+  EXPECT_TRUE(form.catchSlots[1]->Shown);
+  EXPECT_FALSE(form.catchSlots[2]->Shown);
+  EXPECT_FALSE(h.display.pointerVisible);
+
+  // The level waits behind its banner, then the clock runs.
+  h.Run(1000);
+  EXPECT_EQ(form.timeLeft, 1100);
+  ASSERT_TRUE(RunUntil(h, [&] { return form.Timer1.Enabled(); }, 1100));
+  h.Run(100);
+  EXPECT_LT(form.timeLeft, 1100);
+
+  h.keys.Press(vk::Down);
+  ASSERT_TRUE(RunUntil(h, [&] { return player->Hook->Y > 400; }, 2000));
+  // A species-1 fish (the list's only species) swimming slowly over the lowered hook.
+  TFish& fish = Spawn<TFish>(form.Root(), 9, std::uint16_t(330), std::uint8_t(1), std::uint8_t(1));
+  fish.X = player->Hook->X - fish.Width / 2;
+  form.fishTable[10] = &fish;
+  h.keys.Release(vk::Down);
+  ASSERT_TRUE(RunUntil(h, [&] { return form.Timer4.Enabled(); }, 2000)) << "the fish was not landed";
+  EXPECT_EQ(player->Score.Plain(), 10u);
+  EXPECT_EQ(form.catchList[1].count, 0);
+  EXPECT_FALSE(form.Timer1.Enabled());
+
+  // The bonus: 7.99 s left are worth 7 whole seconds, 35 points; the 99 hundredths are lost.
+  form.timeLeft = 799;
+  const std::uint32_t before = player->Score.Plain();
+  ASSERT_TRUE(RunUntil(h, [&] { return form.levelNumber == 2; }, 3000));
+  EXPECT_EQ(player->Score.Plain() - before, 35u);
+  EXPECT_FALSE(form.Timer4.Enabled());
+
+  // Level 2: two of species 1 and one of species 2, 13 s.
+  EXPECT_EQ(form.catchListLength, 2);
+  EXPECT_EQ(form.catchList[1].species, 1);
+  EXPECT_EQ(form.catchList[1].count, 2);
+  EXPECT_EQ(form.catchList[2].species, 2);
+  EXPECT_EQ(form.catchList[2].count, 1);
+  EXPECT_EQ(form.levelTimeLimit, 13);
+  EXPECT_EQ(form.timeLeft, 1300);
+  EXPECT_EQ(form.completedEntries, 0);
+  EXPECT_TRUE(form.catchSlots[2]->Shown);
+  EXPECT_NE(std::find(h.waves.calls.begin(), h.waves.calls.end(), "play Level"), h.waves.calls.end());
+  ASSERT_TRUE(RunUntil(h, [&] { return form.Timer1.Enabled(); }, 2100));
+  EXPECT_EQ(form.sceneName, "Game");
+}
+
+TEST(GameRules, TheClockEndsTheLevelOnlyOnATickWithNoFrameSinceTheLastTick) {
+  TFormHarness h;
+  TForm1& form = h.Start();
+  StartFromMenu(h);
+  ASSERT_TRUE(RunUntil(h, [&] { return form.Timer1.Enabled(); }, 2100));
+
+  // Record what runs, in order: ticks of the level clock (with the time they found) and frames.
+  struct TEvent {
+    bool tick;
+    int found;
+  };
+  std::vector<TEvent> events;
+  form.Timer1.OnTimer = [&] {
+    events.push_back({true, form.timeLeft});
+    form.Timer1Timer();
+  };
+  form.DXTimer1.OnTimer = [&](int lag) {
+    events.push_back({false, 0});
+    form.DXTimer1Timer(lag);
+  };
+  form.timeLeft = 3;
+  ASSERT_TRUE(RunUntil(h, [&] { return form.sceneName == "GameOver"; }, 1000));
+
+  ASSERT_GE(events.size(), 2u);
+  const TEvent& last = events.back();
+  EXPECT_TRUE(last.tick);
+  EXPECT_EQ(last.found, 0);
+  EXPECT_TRUE(events[events.size() - 2].tick) << "a frame came between the last two ticks";
+  int zeroTicks = 0, rescues = 0;
+  for (std::size_t i = 0; i + 1 < events.size(); ++i) {
+    if (events[i].tick && events[i].found == 0) ++zeroTicks;
+    if (events[i].tick && events[i].found == 1 && !events[i + 1].tick) ++rescues;
+  }
+  EXPECT_EQ(zeroTicks, 0) << "a tick found no time left and let the level go on";
+  EXPECT_GE(rescues, 1) << "the level ended on the first tick that reached zero";
+}
+
+TEST(GameRules, TimeOutLeadsThroughGameOverToNameEntryOrTheMenu) {
+  struct Case {
+    std::uint32_t score, lowestEntry;
+    const char* endScene;
+  };
+  // Equal to the lowest entry is not enough; one point more is.
+  const Case cases[] = {{0, 100, "Menu"}, {100, 100, "Menu"}, {101, 100, "EnterName"}};
+  for (const Case& c : cases) {
+    TFormHarness h;
+    TForm1& form = h.Start();
+    form.config.highScores[9].Score = TMaskedScore::FromPlain(c.lowestEntry);
+    StartFromMenu(h);
+    form.LocalPlayer()->Score = TMaskedScore::FromPlain(c.score);
+    ASSERT_TRUE(RunUntil(h, [&] { return form.Timer1.Enabled(); }, 2100));
+    form.timeLeft = 0;
+    // Two ticks with no frame between them come within a few ticks.
+    ASSERT_TRUE(RunUntil(h, [&] { return form.sceneName == "GameOver"; }, 200));
+    EXPECT_TRUE(form.gameEnded);
+    EXPECT_TRUE(form.paused);
+    EXPECT_FALSE(form.Timer1.Enabled());
+    EXPECT_NE(form.questionBox, nullptr);
+    EXPECT_EQ(h.waves.calls.back(), "play Over");
+
+    h.Run(2000);
+    EXPECT_EQ(form.sceneName, "GameOver2") << c.score;
+    h.Run(2000);
+    EXPECT_EQ(form.sceneName, c.endScene) << c.score;
+    EXPECT_TRUE(h.display.pointerVisible);
+    for (std::size_t s = 1; s <= 10; ++s) EXPECT_FALSE(form.catchSlots[s]->Shown);
+    if (std::string(c.endScene) == "EnterName") {
+      EXPECT_NE(form.questionBox, nullptr);
+      EXPECT_NE(form.LocalPlayer(), nullptr) << "the boat stays until the name is confirmed";
+    } else {
+      h.Run(100);
+      EXPECT_EQ(form.LocalPlayer(), nullptr);
+      EXPECT_EQ(form.timeFrame, nullptr);
+    }
+  }
+}
+
+TEST(GameRules, EscapeAsksAndNoResumesAtOnceWhileYesEndsTheGame) {
+  TFormHarness h;
+  TForm1& form = h.Start();
+  StartFromMenu(h);
+  ASSERT_TRUE(RunUntil(h, [&] { return form.Timer1.Enabled(); }, 2100));
+
+  Release(form, vk::Escape);
+  EXPECT_EQ(form.sceneName, "ExitGame?");
+  EXPECT_FALSE(form.Timer1.Enabled());
+  EXPECT_TRUE(h.display.pointerVisible);
+  const int frozen = form.timeLeft;
+  h.Run(500);
+  EXPECT_EQ(form.timeLeft, frozen);
+
+  Release(form, 'N');
+  EXPECT_EQ(form.sceneName, "Game");
+  EXPECT_TRUE(form.Timer1.Enabled());
+  EXPECT_FALSE(form.paused);
+  h.Run(100);
+  EXPECT_LT(form.timeLeft, frozen);
+
+  Release(form, vk::Escape);
+  Release(form, 'Y');  // the cursor starts on YES
+  EXPECT_EQ(form.sceneName, "Menu");
+  h.Run(100);
+  EXPECT_EQ(form.LocalPlayer(), nullptr);
+  EXPECT_EQ(form.timeFrame, nullptr);
+  EXPECT_NE(form.background, nullptr);
+  EXPECT_FALSE(form.Timer1.Enabled());
+  EXPECT_FALSE(form.Timer2.Enabled());
+}
+
+TEST(GameRules, AGameStartedAgainBeginsAtLevelOneWithNoScore) {
+  TFormHarness h;
+  TForm1& form = h.Start();
+  StartFromMenu(h);
+  ASSERT_TRUE(RunUntil(h, [&] { return form.Timer1.Enabled(); }, 2100));
+  form.LocalPlayer()->Score.Add(50);
+  Release(form, vk::Escape);
+  Release(form, vk::Return);
+  ASSERT_EQ(form.sceneName, "Menu");
+  h.Run(50);
+  StartFromMenu(h);
+  EXPECT_EQ(form.levelNumber, 1);
+  EXPECT_EQ(form.LocalPlayer()->Score.Plain(), 0u);
+  EXPECT_EQ(form.LocalPlayer()->Score.Raw(), kScoreMask);
+  EXPECT_FALSE(form.gameEnded);
+}
+
+}  // namespace
+}  // namespace tw
