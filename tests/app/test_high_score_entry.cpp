@@ -1,0 +1,128 @@
+// A finished game's name entry: where the score goes, what is saved, and the way to the table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "FormHarness.h"
+#include "persist/ConfigFile.h"
+#include "world/Chk.h"
+#include "world/Player.h"
+
+namespace tw {
+namespace {
+
+using test::TFormHarness;
+
+void Release(TForm1& form, int key, bool shift = false) {
+  TKeyEvent e;
+  e.key = key;
+  e.shift = shift;
+  form.FormKeyUp(e);
+}
+
+// Plays a game to its end with `score` and lands in the name entry.
+void ReachNameEntry(TFormHarness& h, std::uint32_t score) {
+  TForm1& form = *h.form;
+  form.menuCursor = 1;
+  Release(form, vk::Return);
+  form.LocalPlayer()->Score = TMaskedScore::FromPlain(score);
+  for (int ms = 0; ms < 2100 && !form.Timer1.Enabled(); ++ms) h.Run(1);
+  form.timeLeft = 0;
+  h.Run(4300);
+  ASSERT_EQ(form.sceneName, "EnterName");
+}
+
+void TypeName(TForm1& form, const std::string& name) {
+  for (char c : name) Release(form, std::toupper(static_cast<unsigned char>(c)), std::isupper(static_cast<unsigned char>(c)) != 0);
+}
+
+// Entries 1..10 at 1000, 900, 800, 700, 700, 700, 400, 300, 200, 100, named A..J.
+TConfigRecord TableWithEqualScores() {
+  TConfigRecord record = DefaultConfigRecord();
+  const std::uint32_t scores[10] = {1000, 900, 800, 700, 700, 700, 400, 300, 200, 100};
+  for (std::size_t i = 0; i < 10; ++i) {
+    record.highScores[i].Name.Assign(std::string(1, char('A' + i)));
+    record.highScores[i].Score = TMaskedScore::FromPlain(scores[i]);
+  }
+  return record;
+}
+
+TEST(HighScoreEntry, ANewScoreGoesBelowEqualScoresIsSavedAndShown) {
+  TFormHarness h;
+  SaveConfig(TableWithEqualScores(), h.folder);
+  TForm1& form = h.Start();
+  ReachNameEntry(h, 700);
+  EXPECT_TRUE(form.submitCheckBox->Shown);
+  EXPECT_TRUE(form.paused);
+
+  form.highScoreName.clear();
+  TypeName(form, "Marguerite12X");  // one past the 12 a name can hold
+  EXPECT_EQ(form.highScoreName, "Marguerite12");
+  h.music.calls.clear();
+  Release(form, vk::Return);
+
+  const auto& table = form.config.highScores;
+  std::string names;
+  for (const auto& entry : table) names += entry.Name.Length() == 1 ? entry.Name.Str() : "*";
+  EXPECT_EQ(names, "ABCDEF*GHI") << "the new entry goes under the three 700s and J drops out";
+  EXPECT_EQ(table[6].Name.Str(), "Marguerite12");
+  EXPECT_EQ(table[6].Score.Plain(), 700u);
+
+  // On disk as in memory.
+  const TLoadConfigResult stored = LoadConfig(h.folder, {});
+  EXPECT_EQ(stored.record.highScores[6].Name.Str(), "Marguerite12");
+  EXPECT_EQ(stored.record.highScores[6].Score.Plain(), 700u);
+
+  // The game is gone and the table is up, with the menus no longer held.
+  EXPECT_EQ(form.sceneName, "HiScores");
+  EXPECT_FALSE(form.Timer2.Enabled());
+  EXPECT_FALSE(form.paused);
+  EXPECT_FALSE(form.submitCheckBox->Shown);
+  EXPECT_EQ(form.questionBox, nullptr);
+  h.Run(50);
+  EXPECT_EQ(form.LocalPlayer(), nullptr);
+  EXPECT_EQ(form.timeFrame, nullptr);
+  ASSERT_FALSE(h.music.calls.empty());
+  EXPECT_EQ(h.music.calls.front(), "load " + (h.folder / "Sound/1.xm").string() + " -> 3");
+  EXPECT_NE(h.music.Playing(), 0);
+  EXPECT_NE(std::find(h.waves.calls.begin(), h.waves.calls.end(), "play Poimal"), h.waves.calls.end());
+
+  // The menus run: Escape leaves the table for the menu.
+  Release(form, vk::Escape);
+  EXPECT_EQ(form.sceneName, "Menu");
+}
+
+TEST(HighScoreEntry, AFailedSaveIsShownOnceAndTheScoreIsEnteredOnce) {
+  TFormHarness h;
+  TForm1& form = h.Start();
+  ReachNameEntry(h, 5000);
+  // A folder in the way of the file: the save cannot replace it.
+  std::filesystem::remove(h.folder / "Config.cfg");
+  std::filesystem::create_directories(h.folder / "Config.cfg" / "held");
+  form.highScoreName = "Ann";
+  Release(form, vk::Return);
+  Release(form, vk::Return);  // a second Enter, on the table's back button
+
+  EXPECT_EQ(h.messages.shown.size(), 1u);
+  EXPECT_EQ(std::count_if(form.config.highScores.begin(), form.config.highScores.end(),
+                          [](const THighScoreEntry& e) { return e.Name.Str() == "Ann"; }),
+            1);
+  EXPECT_EQ(form.config.highScores[0].Name.Str(), "Ann");
+}
+
+TEST(HighScoreEntry, TheKeyThatClosesAMessageDoesNotActAgain) {
+  TFormHarness h;
+  TForm1& form = h.Start();
+  ReachNameEntry(h, 5000);
+  form.ShowDismissableMessage("Can't connect to server!");
+  EXPECT_TRUE(form.waitForDismissKey);
+  Release(form, vk::Return);  // the release of the Enter that closed the box
+  EXPECT_EQ(form.sceneName, "EnterName");
+  EXPECT_FALSE(form.waitForDismissKey);
+  Release(form, vk::Return);
+  EXPECT_EQ(form.sceneName, "HiScores");
+}
+
+}  // namespace
+}  // namespace tw
