@@ -149,9 +149,10 @@ def page_controls():
                     x += 14
                 x = keycap(svg, x, y, key) + 2
         svg.text(250, y + 18, text, BODY, INK, family=k.SMALL_FONT)
-        y += 29
-    svg.text(W - 30, 246, "In the menus: arrow keys and Enter,", 13, k.WOOD_DARK, anchor="end", family=k.SMALL_FONT)
-    svg.text(W - 30, 262, "or point and click.", 13, k.WOOD_DARK, anchor="end", family=k.SMALL_FONT)
+        y += 27
+    # One footer line, clear of the last row.
+    svg.text(W - 30, 262, "In the menus: arrow keys and Enter, or point and click.", 13, k.WOOD_DARK, anchor="end",
+             family=k.SMALL_FONT)
     return svg
 
 
