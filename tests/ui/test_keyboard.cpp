@@ -163,6 +163,20 @@ TEST_F(Keyboard, OptionsLightOnlyBackWithTheCursor) {
   EXPECT_TRUE(game.screenButtons[7]->Highlighted);
 }
 
+TEST_F(Keyboard, ArrowsEndTextEntryButDownKeepsTheOptionsName) {
+  game.sceneName = "EnterName";
+  game.editingOptionsName = game.editingGameName = game.editingPlayerName = game.editingLevelCount = true;
+  game.yesHover = game.sessionRowHover = game.buttonHover[3] = game.optionHover[7] = true;
+  game.okHover = game.checkBoxHover = true;
+  Key(vk::Down);
+  EXPECT_TRUE(game.editingOptionsName);
+  EXPECT_FALSE(game.editingGameName || game.editingPlayerName || game.editingLevelCount);
+  EXPECT_FALSE(game.yesHover || game.sessionRowHover || game.buttonHover[3] || game.optionHover[7]);
+  EXPECT_TRUE(game.okHover && game.checkBoxHover);
+  Key(vk::Left);
+  EXPECT_FALSE(game.editingOptionsName);
+}
+
 TEST_F(Keyboard, LeftAndRightAreUpAndDownAlsoInTheKeySum) {
   Key(vk::Right);
   EXPECT_EQ(game.menuCursor, 1);
