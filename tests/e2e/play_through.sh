@@ -96,7 +96,7 @@ PY
 e2e_start
 sleep 2
 reached=""
-for game in 1 2 3; do
+for game in 1 2 3 4; do
   cursor_on_seven
   keys Down Return
   sleep 1
@@ -111,20 +111,21 @@ for game in 1 2 3; do
       cp "$e2e_folder/probe.png" "$e2e_shots/play_7_game_over_$game.png"
     fi
     [ "$seen" = entry ] && { reached=yes; break; }
-    if [ -z "$over" ] && [ "$step" -le 12 ]; then
-      hold Down 1.2
-      sleep 1.1
+    if [ -z "$over" ] && [ "$step" -le 20 ]; then
+      # Short strokes through the upper water, where the hook rises through more fish.
+      hold Down 0.7
+      sleep 0.6
       [ "$step" = 3 ] && [ "$game" = 1 ] && e2e_shot play_6_reeling
     else
       sleep 1
     fi
     # Back at the menu: this game caught nothing.
-    [ -n "$over" ] && [ "$seen" = "" ] && [ "$step" -gt 14 ] && break
+    [ -n "$over" ] && [ "$seen" = "" ] && [ "$step" -gt 22 ] && break
   done
   [ -n "$reached" ] && break
   echo "game $game caught nothing; playing again"
 done
-[ -n "$reached" ] || fail "three games and not one catch: no name entry"
+[ -n "$reached" ] || fail "four games and not one catch: no name entry"
 e2e_shot play_8_name_entry
 keys BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
 xdotool keydown Shift_L
