@@ -46,7 +46,7 @@ struct TPlatform {
   TAudio* audio = nullptr;  // none: no effects and no music
   // Asks the window manager to minimise the window; the game hears back through its minimised
   // event. Empty: the window cannot be minimised.
-  std::function<void()> minimise;
+  std::function<void()> minimise = nullptr;
 };
 
 class TRecordedMessages : public IMessageBox {
