@@ -49,6 +49,11 @@ TFon::TFon(TSprite& parent, std::uint8_t kind) : TImageSprite(parent) {
   }
 }
 
+TFon::~TFon() {
+  TGame& game = Engine()->ContextAs<TGame>();
+  if (game.background == this) game.background = nullptr;
+}
+
 void TFon::KillWithWeeds() {
   // The menu background has no seaweed; its empty slots are simply skipped.
   for (TVodorosl** weed : {&Weed1, &Weed2, &Weed3}) {

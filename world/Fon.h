@@ -16,6 +16,8 @@ class TFon : public TImageSprite {
   // Picture at position kind of DXImageList1; kinds 1..3 also plant their seaweed and become
   // backgroundKind.
   TFon(TSprite& parent, std::uint8_t kind);
+  // Clears the game's background reference when it still names this one.
+  ~TFon() override;
 
   // Kills the seaweed slots that hold a sprite, then the background itself.
   void KillWithWeeds();

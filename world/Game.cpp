@@ -17,7 +17,13 @@ TGame::TGame(TScheduler& scheduler, TDXDraw& display, IInputSource& input, TCanv
   DXSpriteEngine1.Root().SetContext(this);
 }
 
-TGame::~TGame() = default;
+TGame::~TGame() {
+  // Sprites clear the game's references to them as they die, so the tree goes while every
+  // field of the game is still alive (members declared after the engine die before it).
+  TSpriteEngine& root = DXSpriteEngine1.Root();
+  for (int i = 0; i < root.ChildCount(); ++i) root.ChildAt(i).Kill();
+  root.FlushDead();
+}
 
 TSprite& TGame::Root() { return DXSpriteEngine1.Root(); }
 
