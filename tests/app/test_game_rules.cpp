@@ -12,7 +12,9 @@
 #include "world/Ask.h"
 #include "world/Fish.h"
 #include "world/Kruk.h"
+#include "ui/Screens.h"
 #include "world/Player.h"
+#include "world/Table.h"
 #include "world/ToDoFish.h"
 
 namespace tw {
@@ -266,6 +268,82 @@ TEST(GameRules, AGameStartedAgainBeginsAtLevelOneWithNoScore) {
   EXPECT_EQ(form.LocalPlayer()->Score.Plain(), 0u);
   EXPECT_EQ(form.LocalPlayer()->Score.Raw(), kScoreMask);
   EXPECT_FALSE(form.gameEnded);
+}
+
+}  // namespace
+}  // namespace tw
+
+namespace tw {
+namespace {
+
+// A session this game hosts; records the messages sent.
+struct THostedMatch : IMatchLink {
+  bool SessionOpen() const override { return true; }
+  bool IsHost() const override { return true; }
+  void SendShort(std::uint8_t code, std::uint8_t value) override { sent.push_back(std::to_string(code) + ":" + std::to_string(value)); }
+  void SendLong(std::uint8_t code, std::uint8_t, std::uint8_t, std::uint16_t c, std::uint32_t) override {
+    sent.push_back(std::to_string(code) + ":" + std::to_string(c));
+  }
+  std::vector<std::string> sent;
+};
+
+TEST(GameRules, AMatchCountsItsLevelsChargesUnfinishedListsAndEndsWithTheResults) {
+  TFormHarness h;
+  TForm1& form = h.Start();
+  THostedMatch match;
+  form.Match = &match;
+  form.singlePlayer = false;
+  showMatchRoom(form);
+  form.nextPlayerNumber = 0;
+  form.players[0] = &Spawn<TPlayer>(form.Root());
+  form.levelsToPlay = 2;
+
+  // Not everybody ready: nothing starts.
+  form.startGame();
+  EXPECT_EQ(form.sceneName, "MP2");
+  form.players[0]->ReadyState = 1;
+  form.startGame();
+  ASSERT_EQ(form.sceneName, "Game");
+  EXPECT_EQ(form.players[0]->ReadyState, 2);
+  EXPECT_TRUE(form.Timer5.Enabled());
+  EXPECT_TRUE(form.levelBanner);
+  EXPECT_EQ(match.sent, std::vector<std::string>{"36:0"});
+  h.Run(2100);
+  EXPECT_FALSE(form.Timer1.Enabled()) << "a match's clock stays still";
+
+  // The clock runs out (after "No" to the exit question): one of species 1 left, 10 points.
+  form.Timer1.SetEnabled(true);
+  form.timeLeft = 0;
+  h.Run(10);
+  EXPECT_EQ(form.levelNumber, 2);
+  EXPECT_EQ(form.players[0]->Penalty, 10);
+  EXPECT_EQ(form.levelsLeft, 1);
+  EXPECT_EQ(match.sent.back(), "42:1");
+
+  // The last level completed: its bonus (level 2 x 50), then the results.
+  form.catchList[1].count = 0;
+  form.catchList[2].count = 0;
+  form.nextLevel(5);
+  EXPECT_EQ(form.players[0]->Score.Plain(), 100u);
+  EXPECT_EQ(form.players[0]->LevelsWon, 1);
+  EXPECT_TRUE(form.gameEnded);
+  EXPECT_EQ(form.sceneName, "Game");
+  EXPECT_TRUE(form.resultsBoard && form.resultsBoard->Visible);
+  EXPECT_FALSE(form.Timer5.Enabled());
+  EXPECT_EQ(std::vector<std::string>(match.sent.end() - 3, match.sent.end()),
+            (std::vector<std::string>{"38:5", "22:10", "3:0"}));
+  form.Match = nullptr;
+}
+
+TEST(GameRules, APostedKeyArrivesAfterTheHandlerThatPostedIt) {
+  TFormHarness h;
+  TForm1& form = h.Start();
+  form.postKeyUp(vk::Escape);
+  EXPECT_EQ(form.sceneName, "Menu");
+  h.Run(1);
+  EXPECT_EQ(form.sceneName, "Exit?");
+  h.Run(100);
+  EXPECT_EQ(form.sceneName, "Exit?") << "delivered twice";
 }
 
 }  // namespace
