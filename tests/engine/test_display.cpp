@@ -30,9 +30,9 @@ TEST(Display, NotifiesListenersInOrderAcrossReinitialise) {
 
 TEST(Display, LostSurfacesAreRestoredBeforeDrawing) {
   THeadlessDisplay window;
+  std::vector<N> seen;  // outlives the display, which still notifies as it goes
   TDXDraw display(window);
   display.Initialize();
-  std::vector<N> seen;
   display.RegisterListener([&](N n) { seen.push_back(n); });
   window.lost = true;
   EXPECT_TRUE(display.ReadyToDraw());
