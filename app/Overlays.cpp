@@ -293,7 +293,7 @@ void DrawMultiplayerBlock(TGame& game) {
 }
 
 void RunSpawner(TGame& game) {
-  const bool inventsHere = game.singlePlayer || (game.Match && game.Match->IsHost());
+  const bool inventsHere = game.InventsWorld();
   if (inventsHere) {
     if (game.Random(50) == 0 && game.fishCount < 10) {
       if (std::size_t slot = FreeSlot(game.fishTable)) {

@@ -30,17 +30,10 @@ std::string FishPicture(bool fromRight, int species) {
 // Frames between two animation ticks: larger for slower fish. 0 only for a speed of 0.
 int AnimationPeriod(std::int8_t speed) { return int(std::nearbyint(speed * 20.0 / 14.0)); }
 
-TPlayer* PlayerAt(const TGame& game, int index) {
-  return index >= 0 && index < int(game.players.size()) ? game.players[index] : nullptr;
-}
-
 TKruk* HookOf(const TGame& game, int index) {
-  TPlayer* player = PlayerAt(game, index);
+  TPlayer* player = game.PlayerAt(index);
   return player ? player->Hook : nullptr;
 }
-
-// True when this copy of the game invents the world: alone, or as a match's host.
-bool InventsWorld(const TGame& game) { return game.singlePlayer || (game.Match && game.Match->IsHost()); }
 
 }  // namespace
 
@@ -62,7 +55,7 @@ TFish::TFish(TSprite& parent, int speed, std::uint16_t y, std::uint8_t species, 
   const TPictureCollectionItem& shape = game_.GameImgs.Items.FindByName(FishPicture(true, Species));
   const int width = shape.CellWidth(), height = shape.CellHeight();
 
-  if (InventsWorld(game_)) {
+  if (game_.InventsWorld()) {
     Speed = std::int8_t(game_.Random(7) + 3);
     if (game_.Random(2) == 1) {
       FromRight = false;
@@ -182,7 +175,7 @@ void TFish::AnimationStep(int moveCount) {
 }
 
 void TFish::BiteTest() {
-  TPlayer* player = PlayerAt(game_, game_.localPlayer);
+  TPlayer* player = game_.PlayerAt(game_.localPlayer);
   const TKruk& hook = *player->Hook;
   // The tip of the hook must be inside the fish, clear of its tail end.
   const int tail = FromRight ? 55 : 0;
@@ -206,7 +199,7 @@ void TFish::HandleCollision(TSprite& other, bool& /*done*/) {
   auto* hook = dynamic_cast<TKruk*>(&other);
   if (!hook || Caught || !hook->Rising) return;
   const std::uint8_t owner = hook->Owner;
-  TPlayer* player = PlayerAt(game_, owner);
+  TPlayer* player = game_.PlayerAt(owner);
   if (!player) return;
   player->HasCatch = true;
   Caught = true;
@@ -250,7 +243,7 @@ void TFish::FollowHook() {
 
 void TFish::Land() {
   if (game_.fishCount > 0) --game_.fishCount;
-  TPlayer* catcher = PlayerAt(game_, Catcher);
+  TPlayer* catcher = game_.PlayerAt(Catcher);
   if (Catcher == game_.localPlayer && catcher) {
     const bool thisLevel = Level == game_.levelNumber;
     if (catcher->Float) game_.scorePopupY = std::uint16_t(catcher->Float->Y);

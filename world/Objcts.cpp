@@ -16,12 +16,6 @@ constexpr std::uint8_t kBottomKind = 5;
 // The pattern an object shows while it hangs on a hook.
 constexpr int kHookedPattern = 4;
 
-TPlayer* PlayerAt(const TGame& game, int index) {
-  return index >= 0 && index < int(game.players.size()) ? game.players[index] : nullptr;
-}
-
-bool InventsWorld(const TGame& game) { return game.singlePlayer || (game.Match && game.Match->IsHost()); }
-
 }  // namespace
 
 TObjcts* TGame::ObjectById(std::uint8_t id) const {
@@ -56,7 +50,7 @@ TObjcts::TObjcts(TSprite& parent, int speed, std::uint16_t pos, std::uint8_t kin
   }
   Caught = false;
 
-  const bool invents = InventsWorld(game_);
+  const bool invents = game_.InventsWorld();
   if (invents) {
     Speed = std::int8_t(game_.Random(7) + 3);
     if (game_.Random(2) == 1) {
@@ -135,7 +129,7 @@ void TObjcts::HandleCollision(TSprite& other, bool& /*done*/) {
   auto* hook = dynamic_cast<TKruk*>(&other);
   if (!hook || !hook->Rising || Caught) return;
   const std::uint8_t owner = hook->Owner;
-  TPlayer* player = PlayerAt(game_, owner);
+  TPlayer* player = game_.PlayerAt(owner);
   if (!player) return;
   player->HasCatch = true;
   Caught = true;
@@ -147,7 +141,7 @@ void TObjcts::HandleCollision(TSprite& other, bool& /*done*/) {
 }
 
 void TObjcts::FollowHook() {
-  TPlayer* player = PlayerAt(game_, Catcher);
+  TPlayer* player = game_.PlayerAt(Catcher);
   // A catcher whose boat is gone leaves the object hanging where it is until the level ends.
   if (!player || !player->Hook) return;
   const TKruk& hook = *player->Hook;
@@ -158,7 +152,7 @@ void TObjcts::FollowHook() {
 void TObjcts::Land() {
   // Every copy of a match lands the object for its catcher, so all of them keep the same
   // score, time and counters.
-  if (TPlayer* catcher = PlayerAt(game_, Catcher)) {
+  if (TPlayer* catcher = game_.PlayerAt(Catcher)) {
     if (catcher->Float) game_.scorePopupY = std::uint16_t(catcher->Float->Y);
     catcher->Score.Add(Points);
   }
