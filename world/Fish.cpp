@@ -65,15 +65,10 @@ TFish::TFish(TSprite& parent, int speed, std::uint16_t y, std::uint8_t species, 
       Speed = std::int8_t(-Speed);
     }
     Y = game_.Random(300 - height) + 230;
-    // Ids cycle through 1..10; one still worn by a live fish is passed over, so that a hook
-    // message from a peer can never name two fish.
-    std::uint8_t next = game_.nextFishId;
-    for (int tries = 0; tries < 10; ++tries) {
-      next = next >= 10 ? 1 : std::uint8_t(next + 1);
-      if (!game_.FishById(next)) break;
-    }
-    game_.nextFishId = next;
-    Id = next;
+    // Ids cycle through 1..10, passing over one still worn by a live fish.
+    game_.nextFishId =
+        NextFreeId(game_.nextFishId, 10, [this](std::uint8_t id) { return game_.FishById(id); });
+    Id = game_.nextFishId;
   } else {
     if (speed > 0) {
       FromRight = false;

@@ -82,6 +82,18 @@ class IMatchLink {
   static constexpr std::uint8_t kLevelEnd = 42;
 };
 
+// The id after `last` in the cycle 1..max that `taken` does not report, so that a message
+// from a peer never names two live sprites; after max tries (every id taken) the last one tried.
+template <class Taken>
+std::uint8_t NextFreeId(std::uint8_t last, int max, Taken taken) {
+  std::uint8_t next = last;
+  for (int tries = 0; tries < max; ++tries) {
+    next = next >= max ? 1 : std::uint8_t(next + 1);
+    if (!taken(next)) break;
+  }
+  return next;
+}
+
 class TGame : public TSpriteContext {
  public:
   // The components live as long as the game; the references must outlive it.

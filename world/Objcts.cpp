@@ -60,15 +60,10 @@ TObjcts::TObjcts(TSprite& parent, int speed, std::uint16_t pos, std::uint8_t kin
       Speed = std::int8_t(-Speed);
     }
     Y = game_.Random(300 - Height) + 230;
-    // Ids cycle through 1..100; one still worn by a live object is passed over, so that a hook
-    // message from a peer can never name two objects.
-    std::uint8_t next = game_.nextObjectId;
-    for (int tries = 0; tries < 100; ++tries) {
-      next = next >= 100 ? 1 : std::uint8_t(next + 1);
-      if (!game_.ObjectById(next)) break;
-    }
-    game_.nextObjectId = next;
-    Id = next;
+    // Ids cycle through 1..100, passing over one still worn by a live object.
+    game_.nextObjectId =
+        NextFreeId(game_.nextObjectId, 100, [this](std::uint8_t id) { return game_.ObjectById(id); });
+    Id = game_.nextObjectId;
   } else {
     X = speed > 0 ? -Width - 5 : 805;
     Speed = std::int8_t(speed);
