@@ -38,13 +38,7 @@ TKruk* HookOf(const TGame& game, int index) {
 }  // namespace
 
 TFish* TGame::FishById(std::uint8_t id) const {
-  // The live sprites are the truth: the slots can miss a fish whose slot a later spawn took.
-  const TSprite& root = DXSpriteEngine1.Root();
-  for (int i = 0; i < root.ChildCount(); ++i) {
-    auto* fish = dynamic_cast<TFish*>(&root.ChildAt(i));
-    if (fish && !fish->IsDead() && fish->Id == id) return fish;
-  }
-  return nullptr;
+  return LiveChildById<TFish>(DXSpriteEngine1.Root(), id);
 }
 
 TFish::TFish(TSprite& parent, int speed, std::uint16_t y, std::uint8_t species, std::uint8_t id)

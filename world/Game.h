@@ -94,6 +94,17 @@ std::uint8_t NextFreeId(std::uint8_t last, int max, Taken taken) {
   return next;
 }
 
+// The live (not killed) child of root of type T wearing a network id, or nullptr. The live
+// sprites are the truth: a table slot can miss a sprite whose slot a later spawn took.
+template <class T>
+T* LiveChildById(const TSprite& root, std::uint8_t id) {
+  for (int i = 0; i < root.ChildCount(); ++i) {
+    auto* sprite = dynamic_cast<T*>(&root.ChildAt(i));
+    if (sprite && !sprite->IsDead() && sprite->Id == id) return sprite;
+  }
+  return nullptr;
+}
+
 class TGame : public TSpriteContext {
  public:
   // The components live as long as the game; the references must outlive it.

@@ -19,13 +19,7 @@ constexpr int kHookedPattern = 4;
 }  // namespace
 
 TObjcts* TGame::ObjectById(std::uint8_t id) const {
-  // The live sprites are the truth: the slots can miss an object whose slot a later spawn took.
-  const TSprite& root = DXSpriteEngine1.Root();
-  for (int i = 0; i < root.ChildCount(); ++i) {
-    auto* object = dynamic_cast<TObjcts*>(&root.ChildAt(i));
-    if (object && !object->IsDead() && object->Id == id) return object;
-  }
-  return nullptr;
+  return LiveChildById<TObjcts>(DXSpriteEngine1.Root(), id);
 }
 
 TObjcts::TObjcts(TSprite& parent, int speed, std::uint16_t pos, std::uint8_t kind, std::uint8_t id)

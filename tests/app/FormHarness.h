@@ -1,6 +1,7 @@
 #pragma once
 // A whole game on the headless platform: a TForm1 with a manual clock, held keys, recorded
 // message boxes, shell requests, sound effects and music, in its own temporary folder.
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -72,5 +73,26 @@ class TFormHarness {
   }();
   std::unique_ptr<TForm1> form;
 };
+
+// A key released on the window, with Shift held or not.
+inline void Release(TForm1& form, int key, bool shift = false) {
+  TKeyEvent e;
+  e.key = key;
+  e.shift = shift;
+  form.FormKeyUp(e);
+}
+
+// From the main menu, Enter on its first item starts a single-player game.
+inline void StartFromMenu(TFormHarness& h) {
+  h.form->menuCursor = 1;
+  Release(*h.form, vk::Return);
+}
+
+// Starts a single-player game from the menu and lets the first level's clock start.
+inline void StartPlaying(TFormHarness& h) {
+  StartFromMenu(h);
+  for (int ms = 0; ms < 2100 && !h.form->Timer1.Enabled(); ++ms) h.Run(1);
+  ASSERT_TRUE(h.form->Timer1.Enabled());
+}
 
 }  // namespace tw::test

@@ -21,19 +21,8 @@ namespace tw {
 namespace {
 
 using test::TFormHarness;
-
-void Release(TForm1& form, int key) {
-  TKeyEvent e;
-  e.key = key;
-  form.FormKeyUp(e);
-}
-
-// From the main menu, Enter on its first item starts a single-player game.
-void StartFromMenu(TFormHarness& h) {
-  TForm1& form = *h.form;
-  form.menuCursor = 1;
-  Release(form, vk::Return);
-}
+using test::Release;
+using test::StartFromMenu;
 
 // Runs time in 1 ms steps until done() or the limit; true when done.
 bool RunUntil(TFormHarness& h, const std::function<bool()>& done, int limitMs) {

@@ -19,20 +19,8 @@ namespace tw {
 namespace {
 
 using test::TFormHarness;
-
-void Release(TForm1& form, int key) {
-  TKeyEvent e;
-  e.key = key;
-  form.FormKeyUp(e);
-}
-
-void StartPlaying(TFormHarness& h) {
-  TForm1& form = *h.form;
-  form.menuCursor = 1;
-  Release(form, vk::Return);
-  for (int ms = 0; ms < 2100 && !form.Timer1.Enabled(); ++ms) h.Run(1);
-  ASSERT_TRUE(form.Timer1.Enabled());
-}
+using test::Release;
+using test::StartPlaying;
 
 // Lowers the hook for `downMs`, then reels it in to the top.
 void DownAndUp(TFormHarness& h, int downMs) {

@@ -13,13 +13,7 @@ namespace tw {
 namespace {
 
 using test::TFormHarness;
-
-void Release(TForm1& form, int key, bool shift = false) {
-  TKeyEvent e;
-  e.key = key;
-  e.shift = shift;
-  form.FormKeyUp(e);
-}
+using test::Release;
 
 // Plays a game to its end with `score` and lands in the name entry.
 void ReachNameEntry(TFormHarness& h, std::uint32_t score) {

@@ -14,21 +14,8 @@ namespace tw {
 namespace {
 
 using test::TFormHarness;
-
-void Release(TForm1& form, int key) {
-  TKeyEvent e;
-  e.key = key;
-  form.FormKeyUp(e);
-}
-
-// Starts a single-player game from the menu and lets the first level's clock start.
-void StartPlaying(TFormHarness& h) {
-  TForm1& form = *h.form;
-  form.menuCursor = 1;
-  Release(form, vk::Return);
-  for (int ms = 0; ms < 2100 && !form.Timer1.Enabled(); ++ms) h.Run(1);
-  ASSERT_TRUE(form.Timer1.Enabled());
-}
+using test::Release;
+using test::StartPlaying;
 
 // The level is held: clock stopped, "Pause", and the time left does not move.
 void ExpectHeld(TFormHarness& h, const std::string& how) {

@@ -22,6 +22,7 @@
 #include "ui/MenuInput.h"
 #include "ui/Mouse.h"
 #include "ui/Screens.h"
+#include "tests/world/HeadlessWorld.h"
 #include "world/Game.h"
 #include "world/MenuB.h"
 #include "world/NewLogo.h"
@@ -66,15 +67,9 @@ class TRecordingMatch : public IMatchLink {
   std::vector<std::pair<int, int>> sent;
 };
 
-class TInputFixture : public ::testing::Test {
+class TInputFixture : public ::testing::Test, protected THeadlessWorld<TRecordingGame> {
  protected:
-  TInputFixture() : game(scheduler, display, keys, canvas) {
-    display.Initialize();
-    const std::filesystem::path data = std::filesystem::path(TARNWICK_BUILD_DIR) / "Data";
-    game.DXImageList1.Items.LoadArchive((data / "MenuImgs.dxg").string());
-    game.GameImgs.Items.LoadArchive((data / "GameImgs.dxg").string());
-    game.Waves = &waves;
-    game.config.soundOn = true;
+  TInputFixture() {
     game.config.windowedMode = true;
     game.config.helpPageCount = 7;
     game.titleSprite = &Spawn<TNewName>(game.Root());
@@ -120,16 +115,6 @@ class TInputFixture : public ::testing::Test {
     game.Timer1.SetEnabled(true);
   }
 
-  TManualClock clock;
-  TScheduler scheduler{clock};
-  THeadlessDisplay window;
-  TDXDraw display{window};
-  THeldInput keys;
-  TFontLibrary fonts;
-  TTextCache textCache{fonts};
-  TCanvas canvas{display.BackSurface(), textCache};
-  TRecordedWaves waves;
-  TRecordingGame game;
 };
 
 }  // namespace tw::test

@@ -4,32 +4,13 @@
 // move and draw exactly as in the game; Frame() runs one move-flush-draw of the engine.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <string>
-
-#include "audio/WaveList.h"
-#include "engine/Canvas.h"
-#include "engine/Clock.h"
-#include "engine/Display.h"
-#include "engine/FontLibrary.h"
-#include "engine/Input.h"
-#include "engine/Scheduler.h"
-#include "engine/TextCache.h"
-#include "world/Game.h"
+#include "tests/world/HeadlessWorld.h"
 
 namespace tw::test {
 
-class TWorldFixture : public ::testing::Test {
+class TWorldFixture : public ::testing::Test, protected THeadlessWorld<TGame> {
  protected:
-  TWorldFixture() : game(scheduler, display, keys, canvas) {
-    display.Initialize();
-    const std::filesystem::path data = std::filesystem::path(TARNWICK_BUILD_DIR) / "Data";
-    game.DXImageList1.Items.LoadArchive((data / "MenuImgs.dxg").string());
-    game.GameImgs.Items.LoadArchive((data / "GameImgs.dxg").string());
-    game.Waves = &waves;
-    game.config.soundOn = true;
-    game.Randomize(12345);
-  }
+  TWorldFixture() { game.Randomize(12345); }
 
   // One frame of the engine: move with the next frame counter, flush the dead, draw.
   void Frame() {
@@ -43,17 +24,6 @@ class TWorldFixture : public ::testing::Test {
     for (int i = 0; i < n; ++i) Frame();
   }
   TSurface& Surface() { return display.BackSurface(); }
-
-  TManualClock clock;
-  TScheduler scheduler{clock};
-  THeadlessDisplay window;
-  TDXDraw display{window};
-  THeldInput keys;
-  TFontLibrary fonts;
-  TTextCache textCache{fonts};
-  TCanvas canvas{display.BackSurface(), textCache};
-  TRecordedWaves waves;
-  TGame game;
 };
 
 }  // namespace tw::test
