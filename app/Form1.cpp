@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "audio/Music.h"
 #include "persist/ConfigFile.h"
@@ -18,16 +20,17 @@
 
 namespace tw {
 
-TFormParts::TFormParts(TPlatform& platform_, std::filesystem::path exeDir_)
+TFormParts::TFormParts(TPlatform& platform_, std::filesystem::path exeDir_, std::filesystem::path configDir_)
     : platform(platform_),
       exeDir(std::move(exeDir_)),
+      configDir(configDir_.empty() ? exeDir : std::move(configDir_)),
       scheduler(platform_.clock),
       screen(platform_.display),
       textCache(fonts),
       overlayCanvas(screen.BackSurface(), textCache) {}
 
-TForm1::TForm1(TPlatform& platform_, std::filesystem::path exeDir_)
-    : TFormParts(platform_, std::move(exeDir_)),
+TForm1::TForm1(TPlatform& platform_, std::filesystem::path exeDir_, std::filesystem::path configDir_)
+    : TFormParts(platform_, std::move(exeDir_), std::move(configDir_)),
       TGame(scheduler, screen, platform_.input, overlayCanvas),
       DXTimer1(scheduler),
       postedKeys_(scheduler) {
@@ -57,17 +60,48 @@ TForm1::~TForm1() = default;
 // ---------------------------------------------------------------------------------------------
 // [SECTION] window life
 
-void TForm1::FormCreate() {
-  auto loaded = LoadConfig(exeDir, [this](const std::string& text) { ShowMessage(text); });
+bool TForm1::LoadConfigFile() {
+  const TLog& log = platform.log;
+  auto loaded = LoadConfig(configDir, [this](const std::string& text) { ShowMessage(text); });
   config = loaded.record;
+  keepConfigFile_ = loaded.keepFile;
+  if (loaded.readError) {
+    if (loaded.keepFile)
+      log.Error("config", std::string(loaded.readError->what()) + "; defaults in use, the file is left alone");
+    else if (loaded.defaultsUsed)
+      log.Info("config", std::string(loaded.readError->what()) + "; the defaults replace it");
+    else
+      log.Error("config", std::string("closing ") + ConfigFilePath(configDir).string() + ": " +
+                              loaded.readError->code().message());
+  } else {
+    log.Info("config", "read " + ConfigFilePath(configDir).string());
+  }
+  if (!loaded.saveError) return true;
   // A folder we cannot write to must not keep the player out: show it and go on.
-  if (loaded.saveError) ShowMessage(loaded.saveError->what());
+  log.Error("config", loaded.saveError->what());
+  ShowMessage(loaded.saveError->what());
+  return false;
+}
+
+void TForm1::LoadArchives() {
+  for (auto [list, name] : {std::pair{&DXImageList1, "MenuImgs.dxg"}, std::pair{&GameImgs, "GameImgs.dxg"}}) {
+    const auto file = exeDir / "Data" / name;
+    const std::int64_t started = platform.clock.NowMs();
+    list->Items.LoadArchive(file.string());
+    platform.log.Info("archive", file.string() + ": " + std::to_string(list->Items.Count()) + " pictures in " +
+                                     std::to_string(platform.clock.NowMs() - started) + " ms");
+  }
+}
+
+void TForm1::FormCreate() {
+  const bool configSaved = LoadConfigFile();
 
   if (!config.windowedMode) {
     try {
       applyDisplayMode();
     } catch (const TConfigIoError&) {
-      ShowError(std::current_exception());
+      // The same unwritable folder is told once.
+      if (configSaved) ShowError(std::current_exception());
     }
   } else {
     DXDraw1.FullScreen = false;
@@ -89,8 +123,7 @@ void TForm1::FormCreate() {
   DXInput1.KeyAssigns[isDown][0] = vk::Control;
   DXInput1.KeyAssigns[isDown][2] = vk::Space;
 
-  DXImageList1.Items.LoadArchive((exeDir / "Data" / "MenuImgs.dxg").string());
-  GameImgs.Items.LoadArchive((exeDir / "Data" / "GameImgs.dxg").string());
+  LoadArchives();
 
   CreateFixedSprites();
   showMainMenu(*this);
@@ -202,7 +235,7 @@ void TForm1::applyDisplayMode() {
   }
   // The timer comes back even when the save fails, or the game would freeze.
   try {
-    SaveConfig(config, exeDir);
+    SaveConfigFile();
   } catch (...) {
     DXTimer1.SetEnabled(true);
     throw;
@@ -212,9 +245,22 @@ void TForm1::applyDisplayMode() {
 
 void TForm1::setCursorVisible(bool visible) { platform.display.ShowPointer(visible); }
 
+void TForm1::SaveConfigFile() {
+  if (keepConfigFile_) {
+    platform.log.Info("config", "not saved: the unreadable Config.cfg is left as it is");
+    return;
+  }
+  try {
+    SaveConfig(config, configDir);
+  } catch (const TConfigIoError& e) {
+    platform.log.Error("config", e.what());
+    throw;
+  }
+}
+
 void TForm1::SaveConfigOrShow() {
   try {
-    SaveConfig(config, exeDir);
+    SaveConfigFile();
   } catch (const std::exception& e) {
     ShowMessage(e.what());
   }
@@ -240,6 +286,7 @@ void TForm1::DXDraw1MouseUp(int button, int, int) { HandleMouseUp(*this, button)
 void TForm1::DXDraw1Click(int, int) { HandleClick(*this); }
 
 void TForm1::ShowMessage(const std::string& text) {
+  platform.log.Error("box", text);
   FormDeactivate();
   platform.messages.Show(text);
 }

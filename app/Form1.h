@@ -32,9 +32,13 @@ namespace tw {
 // What the game state is built on: the platform, the clock's scheduler, the display and the
 // text. A base of TForm1 so that it exists before the game's components are made.
 struct TFormParts {
-  TFormParts(TPlatform& platform, std::filesystem::path exeDir);
+  TFormParts(TPlatform& platform, std::filesystem::path exeDir, std::filesystem::path configDir);
   TPlatform& platform;
+  // Where the pictures, sounds and music are: beside the executable, or an installed game's
+  // share folder.
   const std::filesystem::path exeDir;
+  // Where Config.cfg is kept: beside the executable unless that folder cannot be written.
+  const std::filesystem::path configDir;
   TScheduler scheduler;
   TDXDraw screen;  // the game knows it as DXDraw1
   TFontLibrary fonts;
@@ -46,7 +50,8 @@ class TForm1 : public TFormParts, public TGame {
  public:
   static constexpr const char* kCaption = "Tarnwick";
 
-  TForm1(TPlatform& platform, std::filesystem::path exeDir);
+  // configDir empty: Config.cfg lives in exeDir.
+  TForm1(TPlatform& platform, std::filesystem::path exeDir, std::filesystem::path configDir = {});
   ~TForm1() override;
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
@@ -168,12 +173,20 @@ class TForm1 : public TFormParts, public TGame {
   void PlayTune(std::string_view name);
   // Removes the finished game after the name entry and brings back the menu background.
   void RemoveFinishedGame();
+  // Writes Config.cfg unless start-up found it unreadable and it must be left as it is.
+  // Throws TConfigIoError when the write fails.
+  void SaveConfigFile();
+  // Reads Config.cfg at start-up; false when writing the defaults failed (already shown).
+  bool LoadConfigFile();
+  // Loads the two picture archives, timing each for the log.
+  void LoadArchives();
 
   IMusicPlayer* music_ = nullptr;  // none: the platform has no audio
   TPostedKeys postedKeys_;
 
   bool terminated_ = false;
   bool created_ = false;
+  bool keepConfigFile_ = false;  // Config.cfg is there but unreadable: never write over it
 };
 
 }  // namespace tw

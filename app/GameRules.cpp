@@ -172,8 +172,7 @@ void TForm1::nextLevel(int reason) {
 }
 
 void TForm1::Timer1Timer() {
-  // The time bar lifts a clock below 1 back to 1 whenever it is drawn, so the level ends only on
-  // a tick that no frame has followed.
+  // The tick after the one that reached zero ends the level, whatever the frame rate.
   if (timeLeft > 0) {
     --timeLeft;
     return;

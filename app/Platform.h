@@ -10,6 +10,7 @@
 #include "engine/Clock.h"
 #include "engine/DisplayBackend.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 
 namespace tw {
 
@@ -47,6 +48,8 @@ struct TPlatform {
   // Asks the window manager to minimise the window; the game hears back through its minimised
   // event. Empty: the window cannot be minimised.
   std::function<void()> minimise = nullptr;
+  // Diagnostics; writes nothing unless the program set it up.
+  TLog log{};
 };
 
 class TRecordedMessages : public IMessageBox {

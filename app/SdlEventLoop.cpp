@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "app/SdlMessageBox.h"
 #include "engine/SdlDisplay.h"
@@ -15,7 +16,7 @@ namespace {
 
 TKeyEvent ToKeyEvent(const SDL_KeyboardEvent& key) {
   TKeyEvent e;
-  e.key = ScancodeToVirtualKey(key.keysym.scancode);
+  e.key = KeyToVirtualKey(key.keysym.scancode, key.keysym.sym);
   e.shift = (key.keysym.mod & KMOD_SHIFT) != 0;
   e.alt = (key.keysym.mod & KMOD_ALT) != 0;
   e.ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
@@ -33,6 +34,15 @@ int ToButton(Uint8 sdlButton) {
 }
 
 }  // namespace
+
+void TClickSeries::Press(int button, int clicks, bool inside) {
+  if (button == 1) clickPending_ = inside && clicks % 2 == 1;
+}
+
+bool TClickSeries::Release(int button, bool inside) {
+  if (button != 1) return false;
+  return std::exchange(clickPending_, false) && inside;
+}
 
 TSdlEventLoop::TSdlEventLoop(TForm1& form, TSdlDisplay& display, TSdlInput& input,
                              TSdlMessageBox& boxes)
@@ -133,14 +143,11 @@ void TSdlEventLoop::DispatchPointer(const SDL_Event& event) {
   const bool inside = display_.ToSurface(event.button.x, event.button.y, x, y);
   const int button = ToButton(event.button.button);
   if (event.type == SDL_MOUSEBUTTONDOWN) {
-    if (!inside) return;
-    if (button == 1) leftDown_ = true;
-    form_.DXDraw1MouseDown(button, x, y);
+    clicks_.Press(button, event.button.clicks, inside);
+    if (inside) form_.DXDraw1MouseDown(button, x, y);
     return;
   }
-  // A click is a left press and release on the display.
-  if (button == 1 && leftDown_ && inside) form_.DXDraw1Click(x, y);
-  if (button == 1) leftDown_ = false;
+  if (clicks_.Release(button, inside)) form_.DXDraw1Click(x, y);
   form_.DXDraw1MouseUp(button, x, y);
 }
 

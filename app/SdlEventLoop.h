@@ -11,6 +11,21 @@ class TSdlDisplay;
 class TSdlInput;
 class TSdlMessageBox;
 
+// Which pointer releases are clicks. A click is a left press and release on the display, and
+// only the odd-numbered presses of a click series count: the second press of a double-click
+// must not act again on the screen the first click opened.
+class TClickSeries {
+ public:
+  // A press of button (1 left, 2 right, 3 middle), the clicks SDL counted in its series, and
+  // whether it landed on the display.
+  void Press(int button, int clicks, bool inside);
+  // A release of button; true when it completes a click.
+  bool Release(int button, bool inside);
+
+ private:
+  bool clickPending_ = false;
+};
+
 class TSdlEventLoop {
  public:
   TSdlEventLoop(TForm1& form, TSdlDisplay& display, TSdlInput& input, TSdlMessageBox& boxes);
@@ -30,7 +45,7 @@ class TSdlEventLoop {
   TSdlDisplay& display_;
   TSdlInput& input_;
   TSdlMessageBox& boxes_;
-  bool leftDown_ = false;
+  TClickSeries clicks_;
 };
 
 }  // namespace tw

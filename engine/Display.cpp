@@ -30,7 +30,8 @@ void TDXDraw::Initialize() {
   rebuilding_ = true;
   if (!backend_.Open(FullScreen)) {
     rebuilding_ = false;
-    throw EDirectDrawError("The display cannot be initialized");
+    const std::string reason = backend_.FailureReason();
+    throw EDirectDrawError("The display cannot be initialized" + (reason.empty() ? "" : ": " + reason));
   }
   back_.FillSurface(0);
   Notify(TDXDrawNotifyType::Size);

@@ -1,5 +1,7 @@
 #pragma once
 // What the display needs from the machine: a window on SDL, or nothing at all in tests.
+#include <string>
+
 #include "engine/Surface.h"
 
 namespace tw {
@@ -10,6 +12,8 @@ class IDisplayBackend {
   // Builds the output for the given mode (desktop full screen, or an 800 x 600 window).
   // Returns false when no output can be made.
   virtual bool Open(bool fullScreen) = 0;
+  // Why the last Open failed, in the platform's own words (empty when it did not say).
+  virtual std::string FailureReason() const { return {}; }
   // Tears the output down; Present does nothing until the next Open.
   virtual void Close() = 0;
   // Shows the surface, scaled to the output with its aspect kept.

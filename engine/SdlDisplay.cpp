@@ -103,7 +103,10 @@ void TSdlDisplay::PresentToWindowSurface(const TSurface& surface) {
 }
 
 bool TSdlDisplay::Open(bool fullScreen) {
-  if (!window_ && !CreateWindow()) return false;
+  if (!window_ && !CreateWindow()) {
+    failure_ = SDL_GetError();
+    return false;
+  }
   fullScreen_ = fullScreen;
   if (fullScreen) {
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);

@@ -25,6 +25,7 @@ class TSdlDisplay : public IDisplayBackend {
   TSdlDisplay& operator=(const TSdlDisplay&) = delete;
 
   bool Open(bool fullScreen) override;
+  std::string FailureReason() const override { return failure_; }
   void Close() override;
   void Present(const TSurface& surface) override;
   void SavePlacement() override;
@@ -53,6 +54,7 @@ class TSdlDisplay : public IDisplayBackend {
   SDL_Texture* texture_ = nullptr;
   SDL_Surface* source_ = nullptr;  // our pixels seen as an SDL surface, for scaled copies
   bool open_ = false;
+  std::string failure_;  // SDL's words for the last failed Open
   bool fullScreen_ = false;
   int savedX_ = 0, savedY_ = 0;
   bool placementSaved_ = false;

@@ -35,7 +35,8 @@ void TSdlInput::Refresh() {
   const Uint8* keys = SDL_GetKeyboardState(&count);
   for (int sc = 0; sc < count; ++sc)
     if (keys[sc]) {
-      const int key = ScancodeToVirtualKey(sc);
+      // Held keys get the same codes as released ones: letters by layout, the rest by position.
+      const int key = KeyToVirtualKey(sc, SDL_GetKeyFromScancode(SDL_Scancode(sc)));
       if (key > 0 && key < 256) down_.set(std::size_t(key));
     }
 }

@@ -6,6 +6,45 @@
 
 namespace tw {
 
+namespace {
+
+bool IsLetterPosition(SDL_Scancode sc) { return sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z; }
+bool IsDigitPosition(SDL_Scancode sc) { return sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_0; }
+
+// The punctuation a layout may put where US keyboards have a letter (AZERTY's comma on M).
+int PunctuationVirtualKey(int keycode) {
+  switch (keycode) {
+    case ',': return vk::OemComma;
+    case '.': return vk::OemPeriod;
+    case '-': return vk::OemMinus;
+    case '=': return vk::OemPlus;
+    case ';': return vk::Oem1;
+    case '/': return vk::Oem2;
+    case '`': return vk::Oem3;
+    case '[': return vk::Oem4;
+    case '\\': return vk::Oem5;
+    case ']': return vk::Oem6;
+    case '\'': return vk::Oem7;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+int KeyToVirtualKey(int scancode, int keycode) {
+  const auto sc = SDL_Scancode(scancode);
+  if (keycode >= 'a' && keycode <= 'z') return vk::KeyA + (keycode - 'a');
+  if (keycode >= '0' && keycode <= '9') return vk::Key0 + (keycode - '0');
+  // The digit row stays digits where the layout puts symbols there unshifted (AZERTY).
+  if (IsDigitPosition(sc)) return ScancodeToVirtualKey(scancode);
+  if (IsLetterPosition(sc)) {
+    if (const int punctuation = PunctuationVirtualKey(keycode)) return punctuation;
+    // A layout without Latin letters (Cyrillic, Greek) keeps the letter of the position.
+    return ScancodeToVirtualKey(scancode);
+  }
+  return ScancodeToVirtualKey(scancode);
+}
+
 int ScancodeToVirtualKey(int scancode) {
   const auto sc = SDL_Scancode(scancode);
   if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return vk::KeyA + (sc - SDL_SCANCODE_A);

@@ -162,9 +162,18 @@ void SaveConfig(const TConfigRecord& record, const fs::path& exeDir) {
 
 TConfigRead ReadConfigFile(const fs::path& file) {
   TConfigRead read;
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, or a pipe in the file's place would hold the start-up for ever.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     read.error = LastError();
+    if (errno == ENOENT) read.status = TConfigRead::TStatus::Missing;
+    return read;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    read.error = std::make_error_code(S_ISDIR(st.st_mode) ? std::errc::is_a_directory
+                                                          : std::errc::invalid_argument);
+    ::close(fd);
     return read;
   }
   std::size_t got = 0;
@@ -176,7 +185,8 @@ TConfigRead ReadConfigFile(const fs::path& file) {
       break;
     }
     if (n == 0) {
-      read.error = std::make_error_code(std::errc::io_error);  // shorter than one record
+      read.status = TConfigRead::TStatus::Short;
+      read.error = std::make_error_code(std::errc::io_error);
       break;
     }
     got += static_cast<std::size_t>(n);
@@ -184,7 +194,7 @@ TConfigRead ReadConfigFile(const fs::path& file) {
   if (got < read.bytes.size()) {
     ::close(fd);
     read.bytes.fill(0);
-    return read;
+    return read;  // Short, or Unreadable with the read's error
   }
   if (::close(fd) != 0) {
     read.status = TConfigRead::TStatus::CloseFailed;
@@ -199,27 +209,42 @@ TLoadConfigResult LoadConfig(const fs::path& exeDir, const TShowMessage& showMes
   return LoadConfigFrom(ReadConfigFile(ConfigFilePath(exeDir)), exeDir, showMessage);
 }
 
+std::string UnreadableConfigMessage(const TConfigIoError& error) {
+  return std::string(error.what()) + ". The game uses its default settings and leaves the file as it is.";
+}
+
 TLoadConfigResult LoadConfigFrom(const TConfigRead& read, const fs::path& exeDir,
                                  const TShowMessage& showMessage) {
+  using TStatus = TConfigRead::TStatus;
   TLoadConfigResult result;
-  if (read.status == TConfigRead::TStatus::Unreadable) {
-    // A missing or damaged file is replaced silently; only a failed write is reported.
-    result.record = DefaultConfigRecord();
-    result.defaultsUsed = true;
-    try {
-      SaveConfig(result.record, exeDir);
-    } catch (const TConfigIoError& e) {
-      result.saveError = e;
-    }
-  } else {
-    result.record = TConfigRecord::Parse(read.bytes);
-    UnscrambleNames(result.record);
-    if (read.status == TConfigRead::TStatus::CloseFailed) {
-      // The values read stay in use; the file itself is not trusted any more.
-      std::error_code ignored;
-      fs::remove(ConfigFilePath(exeDir), ignored);
-      if (showMessage) showMessage(std::string(kDeleteConfigMessage));
-    }
+  const fs::path file = ConfigFilePath(exeDir);
+  if (read.status != TStatus::Ok) result.readError.emplace(read.error, "Can't read " + file.string());
+  switch (read.status) {
+    case TStatus::Missing:
+    case TStatus::Short:
+      // A first start or a damaged file is replaced silently; only a failed write is reported.
+      result.record = DefaultConfigRecord();
+      result.defaultsUsed = true;
+      try {
+        SaveConfig(result.record, exeDir);
+      } catch (const TConfigIoError& e) {
+        result.saveError = e;
+      }
+      break;
+    case TStatus::Unreadable:
+      // It may hold the player's table; a later run may read it again.
+      result.record = DefaultConfigRecord();
+      result.defaultsUsed = true;
+      result.keepFile = true;
+      if (showMessage) showMessage(UnreadableConfigMessage(*result.readError));
+      break;
+    case TStatus::Ok:
+    case TStatus::CloseFailed:
+      result.record = TConfigRecord::Parse(read.bytes);
+      UnscrambleNames(result.record);
+      // The values read stay in use, and the next save writes a fresh file in its place.
+      if (read.status == TStatus::CloseFailed && showMessage) showMessage(std::string(kDeleteConfigMessage));
+      break;
   }
   SortHighScores(result.record);
   return result;

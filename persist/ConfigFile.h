@@ -11,6 +11,11 @@
 // A failed save never decides whether the game may start or end: SaveConfig throws
 // TConfigIoError for the caller to show, and LoadConfig hands a failed save of the defaults
 // back in its result instead of throwing.
+//
+// Only a missing file or one shorter than a record is replaced by the defaults. A file that is
+// there but cannot be read (no access, an I/O error, a folder in its place) may still hold the
+// player's high scores: the defaults are used in memory, the player is told, and the file is
+// left as it is for the whole run.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -25,7 +30,7 @@
 namespace tw {
 
 inline constexpr std::string_view kConfigFileName = "Config.cfg";
-// Shown when the file was read but could not be closed cleanly (it is deleted).
+// Shown when the file was read but could not be closed cleanly.
 inline constexpr std::string_view kDeleteConfigMessage = "Please delete file Config.cfg";
 
 // Shows a message box with the given text; the game wires it to its own box, tests record it.
@@ -61,25 +66,34 @@ void SaveConfig(const TConfigRecord& record, const std::filesystem::path& exeDir
 struct TConfigRead {
   enum class TStatus {
     Ok,           // 240 bytes read and the file closed
-    Unreadable,   // missing, shorter than a record, or not readable
+    Missing,      // no such file
+    Short,        // shorter than one record
+    Unreadable,   // there, but not readable: no access, an I/O error, not a plain file
     CloseFailed,  // 240 bytes read, but closing the file reported an error
   };
   TStatus status = TStatus::Unreadable;
-  std::array<std::uint8_t, kConfigRecordSize> bytes{};  // valid unless Unreadable
+  std::array<std::uint8_t, kConfigRecordSize> bytes{};  // valid for Ok and CloseFailed
   std::error_code error;                                  // why, unless Ok
 };
 
-// Reads the first 240 bytes of file; longer files are fine, shorter ones unreadable.
+// Reads the first 240 bytes of file; longer files are fine. Never blocks on a pipe.
 TConfigRead ReadConfigFile(const std::filesystem::path& file);
 
 struct TLoadConfigResult {
   TConfigRecord record;          // names plain, table sorted; always usable
-  bool defaultsUsed = false;     // the file could not be read and the defaults were written
-  std::optional<TConfigIoError> saveError;  // writing those defaults failed (show it, go on)
+  bool defaultsUsed = false;     // the file could not be read and the defaults are in use
+  // The file is there but unreadable: nothing may be saved over it during this run.
+  bool keepFile = false;
+  std::optional<TConfigIoError> saveError;  // writing the defaults failed (show it, go on)
+  std::optional<TConfigIoError> readError;  // why the file could not be read or closed
 };
 
-// The start-up load: reads exeDir / "Config.cfg" or writes the defaults, then sorts the table.
-// Never throws for a file problem.
+// The text that tells the player an existing Config.cfg could not be read and is left alone.
+std::string UnreadableConfigMessage(const TConfigIoError& error);
+
+// The start-up load: reads exeDir / "Config.cfg", writes the defaults when it is missing or
+// short, then sorts the table. Never throws for a file problem; shows the player a file that
+// is there but unreadable, and one that would not close.
 TLoadConfigResult LoadConfig(const std::filesystem::path& exeDir, const TShowMessage& showMessage);
 // LoadConfig after the read itself: decides from its outcome. Separate so that every outcome
 // can be exercised.

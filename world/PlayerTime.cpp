@@ -22,15 +22,15 @@ TPlayerTime::TPlayerTime(TSprite& parent) : TImageSprite(parent), game_(Engine()
 }
 
 void TPlayerTime::Render() {
-  // Drawing at least one hundredth keeps the bar from vanishing; the level clock relies on it:
-  // it ends the level only on a tick that no frame has followed.
-  if (game_.timeLeft < 1) game_.timeLeft = 1;
+  // At least one hundredth is drawn so the bar never vanishes; the clock itself is left alone,
+  // or frames faster than its ticks would keep the level from ever timing out.
+  const std::int32_t shown = std::max<std::int32_t>(game_.timeLeft, 1);
   if (game_.frameCounter % 32 == 0) BlinkPhase = false;
   if (game_.frameCounter % 32 == 16) BlinkPhase = true;
 
   // Without a time limit there is no share of it to show.
   if (game_.levelTimeLimit <= 0) return;
-  const double f = double(game_.timeLeft) / double(game_.levelTimeLimit) / 100.0;
+  const double f = double(shown) / double(game_.levelTimeLimit) / 100.0;
   const int pattern = (f * 100 > 30) ? 0 : (BlinkPhase ? 1 : 0);
   // More time than the limit draws a longer bar; only keep the edge within the int range.
   const double length = std::min(f * kFullWidth, 1.0e6);

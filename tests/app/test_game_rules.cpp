@@ -133,41 +133,27 @@ TEST(GameRules, APlayedLevelCompletesPaysTheBonusAndLeadsToTheNextLevel) {
   EXPECT_EQ(form.sceneName, "Game");
 }
 
-TEST(GameRules, TheClockEndsTheLevelOnlyOnATickWithNoFrameSinceTheLastTick) {
-  TFormHarness h;
-  TForm1& form = h.Start();
-  StartFromMenu(h);
-  ASSERT_TRUE(RunUntil(h, [&] { return form.Timer1.Enabled(); }, 2100));
+TEST(GameRules, TheLevelTimesOutSoonAfterItsTimeRunsOutAtEveryFrameInterval) {
+  // Numpad plus brings frames down to every 4 ms, faster than the 10 ms clock ticks.
+  for (int interval : {4, 5, 7, 9, 10, 11, 13, 16, 25}) {
+    SCOPED_TRACE(testing::Message() << "frames every " << interval << " ms");
+    TFormHarness h;
+    TForm1& form = h.Start();
+    StartFromMenu(h);
+    ASSERT_TRUE(RunUntil(h, [&] { return form.Timer1.Enabled(); }, 2100));
+    form.setFrameInterval(interval);
 
-  // Record what runs, in order: ticks of the level clock (with the time they found) and frames.
-  struct TEvent {
-    bool tick;
-    int found;
-  };
-  std::vector<TEvent> events;
-  form.Timer1.OnTimer = [&] {
-    events.push_back({true, form.timeLeft});
-    form.Timer1Timer();
-  };
-  form.DXTimer1.OnTimer = [&](int lag) {
-    events.push_back({false, 0});
-    form.DXTimer1Timer(lag);
-  };
-  form.timeLeft = 3;
-  ASSERT_TRUE(RunUntil(h, [&] { return form.sceneName == "GameOver"; }, 1000));
-
-  ASSERT_GE(events.size(), 2u);
-  const TEvent& last = events.back();
-  EXPECT_TRUE(last.tick);
-  EXPECT_EQ(last.found, 0);
-  EXPECT_TRUE(events[events.size() - 2].tick) << "a frame came between the last two ticks";
-  int zeroTicks = 0, rescues = 0;
-  for (std::size_t i = 0; i + 1 < events.size(); ++i) {
-    if (events[i].tick && events[i].found == 0) ++zeroTicks;
-    if (events[i].tick && events[i].found == 1 && !events[i + 1].tick) ++rescues;
+    std::int64_t ranOut = -1;
+    form.Timer1.OnTimer = [&] {
+      form.Timer1Timer();
+      if (ranOut < 0 && form.timeLeft <= 0) ranOut = h.clock.NowMs();
+    };
+    form.timeLeft = 30;
+    ASSERT_TRUE(RunUntil(h, [&] { return form.sceneName == "GameOver" || ranOut >= 0; }, 1000));
+    EXPECT_EQ(form.sceneName, "Game") << "ended before the time ran out";
+    ASSERT_TRUE(RunUntil(h, [&] { return form.sceneName == "GameOver"; }, 1000)) << "never timed out";
+    EXPECT_LE(h.clock.NowMs() - ranOut, 50);
   }
-  EXPECT_EQ(zeroTicks, 0) << "a tick found no time left and let the level go on";
-  EXPECT_GE(rescues, 1) << "the level ended on the first tick that reached zero";
 }
 
 TEST(GameRules, TimeOutLeadsThroughGameOverToNameEntryOrTheMenu) {

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "FormHarness.h"
 #include "persist/ConfigFile.h"
 
@@ -114,16 +120,52 @@ TEST(WindowLife, ExitSavesAndEndsEvenWhenTheSaveFails) {
   EXPECT_NE(blocked.messages.shown[0].find("Config.cfg"), std::string::npos);
 }
 
-TEST(WindowLife, StartsEvenWhenTheDefaultsCannotBeSaved) {
+TEST(WindowLife, AFolderThatCannotBeWrittenIsToldOnceAtStartUp) {
   TFormHarness h;
-  std::filesystem::create_directory(h.folder / "Config.cfg");
-  TForm1& form = h.Start();
+  std::vector<std::string> log;
+  h.platform.log = TLog(TLogLevel::Error, [&](const std::string& line) { log.push_back(line); });
+  // The first start's defaults and the switch to full screen both fail to save.
+  h.form = std::make_unique<TForm1>(h.platform, h.folder, h.folder / "gone");
+  TForm1& form = *h.form;
+  form.FormCreate();
   EXPECT_EQ(form.sceneName, "Menu");
   EXPECT_TRUE(h.display.open);
-  EXPECT_FALSE(h.messages.shown.empty());
+  EXPECT_TRUE(h.display.fullScreen);
+  ASSERT_EQ(h.messages.shown.size(), 1u);
+  EXPECT_NE(h.messages.shown[0].find("Config.cfg"), std::string::npos);
+  // The log keeps both failed saves with their cause, and the one box shown.
+  const auto lines = [&](const std::string& part) {
+    return std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != l.npos; });
+  };
+  EXPECT_EQ(lines("box: Can't save"), 1);
+  EXPECT_EQ(lines("config: Can't save " + (h.folder / "gone" / "Config.cfg").string() + ": No such file"), 2);
   EXPECT_FALSE(form.paused);
   h.Run(32);
   EXPECT_EQ(form.frameCounter, 2);
+}
+
+TEST(WindowLife, AConfigThatCannotBeReadIsNeverWrittenOver) {
+  TFormHarness h;
+  const auto file = h.folder / "Config.cfg";
+  std::filesystem::create_directory(file);
+  std::ofstream(file / "scores") << "mine";
+  TForm1& form = h.Start();
+  ASSERT_EQ(h.messages.shown.size(), 1u);
+  EXPECT_NE(h.messages.shown[0].find("Is a directory"), std::string::npos) << h.messages.shown[0];
+  EXPECT_EQ(form.config, DefaultConfigRecord());
+  EXPECT_TRUE(h.display.fullScreen);
+
+  // Nothing the player does during the run writes over it, and leaving stays quiet.
+  form.config.windowedMode = true;
+  form.applyDisplayMode();
+  form.ExitProgram();
+  EXPECT_TRUE(form.Terminated());
+  EXPECT_EQ(h.messages.shown.size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_directory(file));
+  std::ifstream in(file / "scores");
+  std::string text;
+  in >> text;
+  EXPECT_EQ(text, "mine");
 }
 
 TEST(WindowLife, HandlerErrorsAreShownAndTheLoopGoesOn) {

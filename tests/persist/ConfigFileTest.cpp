@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -260,40 +261,99 @@ TEST_F(ConfigFileTest, SaveIntoAMissingFolderThrowsTheSystemsText) {
 }
 
 TEST_F(ConfigFileTest, StartUpGoesOnWithDefaultsWhenTheyCannotBeWritten) {
-  // Neither readable nor replaceable, as in a folder the player may not write to.
-  fs::create_directory(File());
-  WriteBytes(File() / "keep", {1});
-  const TLoadConfigResult loaded = Load();
-  EXPECT_TRUE(loaded.defaultsUsed);
-  ASSERT_TRUE(loaded.saveError);
-  EXPECT_NE(std::string(loaded.saveError->what()).find("Config.cfg"), std::string::npos);
-  EXPECT_EQ(loaded.record, DefaultConfigRecord());
-  EXPECT_TRUE(messages_.empty()) << "the caller shows the save error";
-
   const TLoadConfigResult missing = LoadConfig(folder_.Path() / "gone", {});
-  EXPECT_TRUE(missing.saveError);
+  EXPECT_TRUE(missing.defaultsUsed);
+  ASSERT_TRUE(missing.saveError);
+  EXPECT_NE(std::string(missing.saveError->what()).find("Config.cfg"), std::string::npos);
   EXPECT_EQ(missing.record, DefaultConfigRecord());
+  EXPECT_FALSE(missing.keepFile);
+  EXPECT_TRUE(messages_.empty()) << "the caller shows the save error";
 }
 
-TEST_F(ConfigFileTest, AFileThatWouldNotCloseIsDeletedButItsValuesStay) {
+// Something stands in the file's place that cannot be read: the defaults are used in memory,
+// the player is told why, and nothing is written over it.
+TEST_F(ConfigFileTest, AnUnreadableFileIsLeftAsItIsAndThePlayerIsTold) {
+  struct Case {
+    const char* name;
+    std::function<void()> place;             // puts the obstacle in place
+    std::function<bool()> stillThere;        // it is untouched
+    const char* reason;                      // the system's words in the message
+    std::function<TLoadConfigResult()> load;  // default: a real read
+  };
+  TConfigRecord mine = DefaultConfigRecord();
+  mine.optionsName.Assign("Kamil");
+  const std::vector<std::uint8_t> myBytes = Stored(mine);
+  const auto show = [this](const std::string& text) { messages_.push_back(text); };
+  const auto injected = [&](int error) {
+    return [&, error] {
+      TConfigRead read;
+      read.status = TConfigRead::TStatus::Unreadable;
+      read.error = std::error_code(error, std::generic_category());
+      return LoadConfigFrom(read, folder_.Path(), show);
+    };
+  };
+  const Case cases[] = {
+      {"a folder in its place",
+       [&] { fs::create_directory(File()); WriteBytes(File() / "keep", {1, 2, 3}); },
+       [&] { return ReadBytes(File() / "keep") == std::vector<std::uint8_t>{1, 2, 3}; }, "Is a directory", {}},
+      {"a pipe in its place (the read must not wait for a writer)",
+       [&] { ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0); },
+       [&] { return fs::is_fifo(File()); }, "Invalid argument", {}},
+      {"no access", [&] { WriteBytes(File(), myBytes); },
+       [&] { return ReadBytes(File()) == myBytes; }, std::strerror(EACCES), injected(EACCES)},
+      {"an I/O error", [&] { WriteBytes(File(), myBytes); },
+       [&] { return ReadBytes(File()) == myBytes; }, std::strerror(EIO), injected(EIO)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(File());
+    messages_.clear();
+    c.place();
+    const TLoadConfigResult loaded = c.load ? c.load() : Load();
+    EXPECT_TRUE(loaded.defaultsUsed);
+    EXPECT_TRUE(loaded.keepFile);
+    EXPECT_FALSE(loaded.saveError);
+    EXPECT_EQ(loaded.record, DefaultConfigRecord());
+    EXPECT_TRUE(c.stillThere()) << "the file was written over";
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].find(File().string()), std::string::npos) << messages_[0];
+    EXPECT_NE(messages_[0].find(c.reason), std::string::npos) << messages_[0];
+  }
+}
+
+TEST_F(ConfigFileTest, AFileThatWouldNotCloseIsKeptAndItsValuesStay) {
   TConfigRecord rec = DefaultConfigRecord();
   rec.optionsName.Assign("Kamil");
   rec.highScores[0].Score = TMaskedScore::FromPlain(1);  // out of order on disk
   SaveConfig(rec, folder_.Path());
+  const std::vector<std::uint8_t> before = ReadBytes(File());
 
   TConfigRead read = ReadConfigFile(File());
   ASSERT_EQ(read.status, TConfigRead::TStatus::Ok);
   read.status = TConfigRead::TStatus::CloseFailed;
+  read.error = std::make_error_code(std::errc::io_error);
   const TLoadConfigResult loaded =
       LoadConfigFrom(read, folder_.Path(), [this](const std::string& text) { messages_.push_back(text); });
 
   EXPECT_FALSE(loaded.defaultsUsed);
+  EXPECT_FALSE(loaded.keepFile) << "a fresh save may replace it";
   EXPECT_EQ(messages_, std::vector<std::string>{"Please delete file Config.cfg"});
-  EXPECT_FALSE(fs::exists(File()));
+  EXPECT_EQ(ReadBytes(File()), before) << "the file holding the player's table was touched";
   EXPECT_EQ(loaded.record.optionsName, "Kamil");
   EXPECT_EQ(loaded.record.highScores[0].Name, "Anonymous");
   EXPECT_EQ(loaded.record.highScores[0].Score.Plain(), 900u);
   EXPECT_EQ(loaded.record.highScores[9].Score.Plain(), 1u);
+}
+
+TEST_F(ConfigFileTest, ReadingTellsAMissingFileFromAShortOneFromAnUnreadableOne) {
+  EXPECT_EQ(ReadConfigFile(File()).status, TConfigRead::TStatus::Missing);
+  WriteBytes(File(), std::vector<std::uint8_t>(kConfigRecordSize - 1, 7));
+  EXPECT_EQ(ReadConfigFile(File()).status, TConfigRead::TStatus::Short);
+  WriteBytes(File(), std::vector<std::uint8_t>(kConfigRecordSize, 7));
+  EXPECT_EQ(ReadConfigFile(File()).status, TConfigRead::TStatus::Ok);
+  fs::remove(File());
+  fs::create_directory(File());
+  EXPECT_EQ(ReadConfigFile(File()).status, TConfigRead::TStatus::Unreadable);
 }
 
 }  // namespace

@@ -182,18 +182,15 @@ TEST_F(TimeBar, LengthFollowsTheShareOfTimeLeft) {
   EXPECT_EQ(Bar().Width, 1);
 }
 
-TEST_F(TimeBar, TimeLeftBelowOneIsRaisedToOneWhenDrawn) {
+TEST_F(TimeBar, TimeLeftBelowOneDrawsOneHundredthAndLeavesTheClockAlone) {
+  // A one-second limit makes one hundredth visible: 4.29 pixels.
+  game.levelTimeLimit = 1;
   for (int timeLeft : {0, -40}) {
+    SCOPED_TRACE(timeLeft);
     game.timeLeft = timeLeft;
-    Frame();
-    EXPECT_EQ(game.timeLeft, 1);
+    EXPECT_EQ(BarEnd() - TPlayerTime::kLeft, 4);
+    EXPECT_EQ(game.timeLeft, timeLeft) << "drawing the bar changed the level clock";
   }
-  // Not drawn, not raised.
-  game.timeFrame->Visible = false;
-  Bar().Visible = false;
-  game.timeLeft = 0;
-  Frame();
-  EXPECT_EQ(game.timeLeft, 0);
 }
 
 TEST_F(TimeBar, BlinksAtThirtyPercentAndBelowSixteenFramesEach) {
