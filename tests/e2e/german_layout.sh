@@ -7,7 +7,6 @@ command -v setxkbmap >/dev/null || { echo "setxkbmap missing (x11-xkb-utils)"; e
 previous=$(setxkbmap -query | awk '/layout/ {print $2}')
 restore_layout() { setxkbmap "${previous:-us}" 2>/dev/null || true; e2e_cleanup; }
 trap restore_layout EXIT
-setxkbmap de || fail "cannot switch the layout to German"
 
 keys() {
   xdotool windowfocus --sync "$e2e_window" 2>/dev/null || true
@@ -20,14 +19,23 @@ keys() {
 e2e_install
 e2e_start
 sleep 2
+# Switched while the game is connected: Xvfb goes back to its default keymap whenever its last
+# client leaves, so a layout set before the game starts would not last.
+setxkbmap de || fail "cannot switch the layout to German"
+[ "$(setxkbmap -query | awk '/layout/ {print $2}')" = de ] || fail "the layout did not change"
+sleep 0.5
 xdotool mousemove 2 2
 # Escape Escape leaves the main menu on its seventh item; Down Down is Options, whose cursor
 # starts on Back: Up is the name row, and Enter edits it.
 keys Escape Escape Down Down Return
 sleep 0.5
 keys Up Return
+# xdotool picks the key that gives each letter in the current layout: z is the key right of T.
 xdotool windowfocus --sync "$e2e_window" 2>/dev/null || true
-xdotool type --delay 150 "Zyzzy7q"
+xdotool keydown Shift_L
+keys z
+xdotool keyup Shift_L
+xdotool type --delay 150 "yzzy7q"
 sleep 0.3
 e2e_shot german_layout_typed
 # Enter ends the entry, Escape to the menu, Escape asks "Exit?", Y saves and leaves.
