@@ -194,7 +194,7 @@ void TForm1::FormDeactivate() {
 void TForm1::DXTimer1Activate() {
   if (music_)
     musicOnActivate(*music_, exeDir, config.musicOn, songHandle,
-                    [this](const std::string& text) { ShowMessage(text); });
+                    [this](const std::string& text) { ShowMusicFailure(text); });
 }
 
 void TForm1::DXTimer1Deactivate() {

@@ -171,6 +171,8 @@ class TForm1 : public TFormParts, public TGame {
   // Loads and plays a tune of the Sound folder; a failure shows "Can't load music." and
   // switches music off.
   void PlayTune(std::string_view name);
+  // A music failure: its cause to the log, the game's text in a box.
+  void ShowMusicFailure(const std::string& text);
   // Removes the finished game after the name entry and brings back the menu background.
   void RemoveFinishedGame();
   // Writes Config.cfg unless start-up found it unreadable and it must be left as it is.

@@ -6,10 +6,16 @@
 
 namespace tw {
 
+void TForm1::ShowMusicFailure(const std::string& text) {
+  // The box keeps the game's own words; the log says what the sound library said.
+  if (music_) platform.log.Error("audio", "music: " + music_->LastError());
+  ShowMessage(text);
+}
+
 void TForm1::PlayTune(std::string_view name) {
   if (!music_) return;
   LoadAndPlayMusic(*music_, exeDir, name, config.musicOn, songHandle,
-                   [this](const std::string& text) { ShowMessage(text); }, kCantLoadMusic);
+                   [this](const std::string& text) { ShowMusicFailure(text); }, kCantLoadMusic);
 }
 
 void TForm1::setMusicOption(bool on) {
@@ -18,7 +24,8 @@ void TForm1::setMusicOption(bool on) {
     return;
   }
   if (on)
-    musicOptionOn(*music_, exeDir, config.musicOn, songHandle, [this](const std::string& text) { ShowMessage(text); });
+    musicOptionOn(*music_, exeDir, config.musicOn, songHandle,
+                  [this](const std::string& text) { ShowMusicFailure(text); });
   else
     musicOptionOff(*music_, config.musicOn, songHandle);
 }

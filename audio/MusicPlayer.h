@@ -21,6 +21,8 @@ class IMusicPlayer {
   virtual void SongStop(std::int32_t handle) = 0;
   // The handle whose tune is heard now, 0 for silence.
   virtual std::int32_t Playing() const = 0;
+  // Why the last load failed, in the sound library's words (empty when it did not say).
+  virtual std::string LastError() const { return {}; }
 };
 
 // Loads any regular file, hands out handles 1, 2, ... and records every call as

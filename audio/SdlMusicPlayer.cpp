@@ -27,10 +27,15 @@ TSdlMusicPlayer::~TSdlMusicPlayer() { Release(); }
 
 std::int32_t TSdlMusicPlayer::SongLoadFromFile(const std::filesystem::path& path) {
   Release();
+  lastError_.clear();
   if (MixerOpen()) {
     music_ = Mix_LoadMUS(path.c_str());
-    if (!music_) return 0;
+    if (!music_) {
+      lastError_ = path.string() + ": " + Mix_GetError();
+      return 0;
+    }
   } else if (!LooksLikeExtendedModule(path)) {
+    lastError_ = path.string() + ": not a readable extended module";
     return 0;
   }
   handle_ = NextHandle();

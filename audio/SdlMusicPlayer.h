@@ -10,6 +10,7 @@
 // stop then do nothing. The mixer's one music stream belongs to one player at a time.
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "audio/MusicPlayer.h"
 
@@ -29,6 +30,7 @@ class TSdlMusicPlayer : public IMusicPlayer {
   void SongPlay(std::int32_t handle) override;
   void SongStop(std::int32_t handle) override;
   std::int32_t Playing() const override;
+  std::string LastError() const override { return lastError_; }
 
  private:
   void Release();
@@ -36,6 +38,7 @@ class TSdlMusicPlayer : public IMusicPlayer {
 
   Mix_Music* music_ = nullptr;  // null when no mixer was open at the load
   std::int32_t handle_ = 0;     // of the loaded module, 0 when none
+  std::string lastError_;       // why the last load failed
   std::int32_t lastHandle_ = 0;
   bool started_ = false;        // SongPlay started the loaded module
 };
