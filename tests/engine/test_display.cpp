@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/Display.h"
@@ -41,11 +42,18 @@ TEST(Display, LostSurfacesAreRestoredBeforeDrawing) {
   EXPECT_EQ(seen.size(), 1u);
 }
 
-TEST(Display, FailedInitialisationThrowsAndPresentsNothing) {
-  THeadlessDisplay window;
+TEST(Display, FailedInitialisationThrowsWithThePlatformsReasonAndPresentsNothing) {
+  struct TRefusingWindow : THeadlessDisplay {
+    std::string FailureReason() const override { return "No available video device"; }
+  } window;
   window.canOpen = false;
   TDXDraw display(window);
-  EXPECT_THROW(display.Initialize(), EDirectDrawError);
+  try {
+    display.Initialize();
+    FAIL() << "initialised without a window";
+  } catch (const EDirectDrawError& e) {
+    EXPECT_STREQ(e.what(), "The display cannot be initialized: No available video device");
+  }
   EXPECT_FALSE(display.Initialized());
   display.Present();
   EXPECT_EQ(window.presents, 0);
