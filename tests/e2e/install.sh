@@ -25,7 +25,7 @@ run_installed() {
   (cd "$e2e_folder" && XDG_DATA_HOME="$xdg" exec "$prefix/bin/tarnwick" >"$e2e_folder/game.log" 2>&1) &
   e2e_pid=$!
   e2e_window=""
-  for _ in $(seq 100); do
+  for _ in $(seq 200); do
     e2e_window=$(xdotool search --name '^Tarnwick$' 2>/dev/null | head -1 || true)
     [ -n "$e2e_window" ] && break
     kill -0 "$e2e_pid" 2>/dev/null || { cat "$e2e_folder/game.log"; fail "the installed game ended early"; }

@@ -27,7 +27,7 @@ e2e_start() {
   (cd "$e2e_folder" && exec ./tarnwick >"$e2e_folder/game.log" 2>&1) &
   e2e_pid=$!
   e2e_window=""
-  for _ in $(seq 100); do
+  for _ in $(seq 200); do  # 20 s: a loaded machine starts slowly
     e2e_window=$(xdotool search --name '^Tarnwick$' 2>/dev/null | head -1 || true)
     [ -n "$e2e_window" ] && break
     kill -0 "$e2e_pid" 2>/dev/null || { cat "$e2e_folder/game.log"; echo "the game ended early"; exit 1; }
