@@ -1,5 +1,7 @@
 #include "net/SessionDiscovery.h"
 
+#include "net/HostAddress.h"
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -9,6 +11,8 @@ namespace tw {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// How long a search waits for a host name to resolve before it gives up.
+constexpr int kResolveWaitMs = 3000;
 
 std::uint32_t RandomNonce() {
   std::random_device rd;
@@ -35,7 +39,7 @@ std::vector<FoundSession> SearchSessions(const std::string& appId, const std::st
     for (auto b : InterfaceBroadcasts()) targets.push_back({b, false});
     targets.push_back({loopbackBroadcast, false});
   } else {
-    auto host = ResolveIpv4(hostName);
+    auto host = ResolveHostAddress(hostName, kResolveWaitMs);
     if (!host) throw SearchError("cannot resolve " + hostName);
     if (IsLocalAddress(*host)) {
       targets.push_back({*host, false});
@@ -77,6 +81,8 @@ std::vector<FoundSession> SearchSessions(const std::string& appId, const std::st
       if (!msg) continue;
       auto* reply = std::get_if<dxwire::SearchReply>(&*msg);
       if (!reply || reply->nonce != nonce || reply->appId != appId) continue;
+      // A full session cannot be joined, so it is not listed (older hosts still answer).
+      if (reply->members >= reply->maxMembers) continue;
       bool known = std::any_of(found.begin(), found.end(),
                                [&](const FoundSession& f) { return f.instance == reply->instance; });
       if (known) continue;
@@ -91,6 +97,8 @@ DiscoveryResponder::DiscoveryResponder(std::string appId, std::uint16_t port)
     : appId_(std::move(appId)), port_(port), socket_(UdpSocket::Open(port, true)) {}
 
 void DiscoveryResponder::Answer(const SessionAdvert& advert, int maxDatagrams) {
+  // A full session stays silent: searchers list only sessions they can join.
+  const bool full = advert.members >= advert.maxMembers;
   std::array<std::uint8_t, 512> buf{};
   Ipv4Endpoint from;
   for (int i = 0; i < maxDatagrams; ++i) {
@@ -120,6 +128,7 @@ void DiscoveryResponder::Answer(const SessionAdvert& advert, int maxDatagrams) {
     } else {
       continue;
     }
+    if (full) continue;
     dxwire::SearchReply reply;
     reply.appId = appId_;
     reply.nonce = nonce;

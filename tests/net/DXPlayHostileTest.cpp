@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <random>
 
 #include "PeerLoop.h"
@@ -180,6 +181,32 @@ TEST(DXPlayHostile, PeersThatBreakTheHandshakeAreTurnedAway) {
   EXPECT_EQ(host.Names(), (std::vector<std::string>{"Hugo", "Mia"}));
   EXPECT_EQ(host.Events("add").size(), 2u);
   EXPECT_TRUE(host.Run([](TDXPlay& p) { return p.IsHost(); }));
+  EXPECT_EQ(host.Errors(), std::vector<std::string>{});
+}
+
+// Connections that never introduce themselves cannot crowd out members: after 64 of them a
+// real member still joins, and a silent one is dropped after about two seconds.
+TEST(DXPlayHostile, SilentStrangersNeitherTakeMemberSlotsNorStay) {
+  const auto port = PortOfThisTest();
+  PeerLoop host(port), searcher(port);
+  host.Host("Lake", "Hugo");
+  const auto where = FindOnly(searcher);
+
+  std::vector<std::unique_ptr<RawPeer>> strangers;
+  for (int i = 0; i < 64; ++i) {
+    strangers.push_back(std::make_unique<RawPeer>());
+    strangers.back()->Connect(where.host.port, SessionMesh::kConnectMagic);
+  }
+  PeerLoop mia(port);
+  mia.Join("Lake", "Mia");
+  EXPECT_EQ(mia.Names(), (std::vector<std::string>{"Mia", "Hugo"}));
+  EXPECT_TRUE(host.WaitForEvent("add", "Mia"));
+  strangers.clear();
+
+  RawPeer silent;
+  ASSERT_TRUE(silent.Connect(where.host.port, SessionMesh::kConnectMagic));
+  EXPECT_TRUE(silent.Listen(4000ms).disconnected);
+  EXPECT_EQ(host.Names(), (std::vector<std::string>{"Hugo", "Mia"}));
   EXPECT_EQ(host.Errors(), std::vector<std::string>{});
 }
 

@@ -124,12 +124,20 @@ class PeerLoop {
     SelectLoopback();
     Run([&](TDXPlay& p) { p.OpenSession(true, session, player); });
   }
+  // Searches and joins the first row that carries this session name.
   void Join(const std::string& session, const std::string& player) {
     SelectLoopback();
     Run([&](TDXPlay& p) {
       p.RefreshSessionList();
-      p.OpenSession(false, session, player);
+      p.JoinSession(RowOf(p, session), player);
     });
+  }
+  // The first row of the session list with this name, or the list's length.
+  static int RowOf(TDXPlay& p, const std::string& session) {
+    const auto& list = p.SessionList();
+    int row = 0;
+    while (row < static_cast<int>(list.size()) && list[static_cast<std::size_t>(row)].Name != session) ++row;
+    return row;
   }
 
   std::vector<Recorded>& RecordedOnLoop() { return events_; }
