@@ -68,7 +68,8 @@ void TDXPlay::RefreshSessionList() {
     throw EDXPlayError(dxplay_text::kSessionListFailed);
   }
   sessions_.clear();
-  // Only sessions that can be joined are listed.
+  // Only sessions that can be joined are listed (a host may answer while full: an older one,
+  // or one that filled up while its answer travelled).
   for (auto& f : found)
     if (f.members < f.maxMembers) sessions_.push_back({f.name, f.members, f.maxMembers, f});
   sessionsValid_ = true;

@@ -106,7 +106,7 @@ std::vector<FoundSession> LocalSessionNetwork::Search(const MeshSettings& settin
   std::lock_guard lock(state_->mutex);
   std::vector<FoundSession> out;
   for (const auto& room : state_->rooms)
-    if (room->appId == settings.appId && static_cast<int>(room->members.size()) < room->maxMembers)
+    if (room->appId == settings.appId)
       out.push_back({room->name, room->instance, static_cast<int>(room->members.size()),
                      room->maxMembers, {}});
   return out;

@@ -17,7 +17,7 @@ class LocalSessionNetwork final : public ISessionNetwork {
   LocalSessionNetwork(const LocalSessionNetwork&) = delete;
   LocalSessionNetwork& operator=(const LocalSessionNetwork&) = delete;
 
-  // Every session of the application that is not full; the host name does not matter here.
+  // Every session of the application; the host name does not matter here.
   std::vector<FoundSession> Search(const MeshSettings& settings, const std::string& hostName,
                                    int searchMs) override;
   std::unique_ptr<ISession> Create(const MeshSettings& settings, const std::string& sessionName,

@@ -81,8 +81,6 @@ std::vector<FoundSession> SearchSessions(const std::string& appId, const std::st
       if (!msg) continue;
       auto* reply = std::get_if<dxwire::SearchReply>(&*msg);
       if (!reply || reply->nonce != nonce || reply->appId != appId) continue;
-      // A full session cannot be joined, so it is not listed (older hosts still answer).
-      if (reply->members >= reply->maxMembers) continue;
       bool known = std::any_of(found.begin(), found.end(),
                                [&](const FoundSession& f) { return f.instance == reply->instance; });
       if (known) continue;

@@ -29,8 +29,8 @@ class SearchError : public std::runtime_error {
 // Searches for sessions of appId for searchMs milliseconds. A blank hostName searches the local
 // network and this machine; otherwise the typed host (and, through it, every host on its
 // machine): digits and dots are read as an address, a name is looked up for at most a few
-// seconds (HostAddress.h). Sessions that can be joined (not full) are listed once each, in the
-// order their first reply came. Throws SearchError when the address is not valid, the name does
+// seconds (HostAddress.h). Sessions are listed once each, in the order their first reply came
+// (a full session's host does not answer). Throws SearchError when the address is not valid, the name does
 // not resolve in time or no socket can be opened.
 std::vector<FoundSession> SearchSessions(const std::string& appId, const std::string& hostName,
                                          std::uint16_t discoveryPort, int searchMs);

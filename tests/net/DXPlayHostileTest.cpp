@@ -94,10 +94,20 @@ class RawPeer {
   }
   // Connects with the given connect data; true once ENet says connected.
   bool Connect(std::uint16_t port, std::uint32_t data) {
-    ENetAddress to{kLoopback, port};
-    peer_ = enet_host_connect(host_, &to, 1, data);
+    StartConnect(port, data);
     ENetEvent ev;
     return Wait(ev) && ev.type == ENET_EVENT_TYPE_CONNECT;
+  }
+  // Connects without waiting; Connected() tells when it is done.
+  void StartConnect(std::uint16_t port, std::uint32_t data) {
+    ENetAddress to{kLoopback, port};
+    peer_ = enet_host_connect(host_, &to, 1, data);
+  }
+  bool Connected() {
+    ENetEvent ev;
+    while (!connected_ && enet_host_service(host_, &ev, 0) > 0)
+      connected_ = ev.type == ENET_EVENT_TYPE_CONNECT;
+    return connected_;
   }
   void Send(const dxwire::Bytes& bytes) {
     enet_peer_send(peer_, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
@@ -133,6 +143,7 @@ class RawPeer {
   }
   ENetHost* host_;
   ENetPeer* peer_ = nullptr;
+  bool connected_ = false;
 };
 
 TEST(DXPlayHostile, PeersThatBreakTheHandshakeAreTurnedAway) {
@@ -192,12 +203,20 @@ TEST(DXPlayHostile, SilentStrangersNeitherTakeMemberSlotsNorStay) {
   host.Host("Lake", "Hugo");
   const auto where = FindOnly(searcher);
 
+  // All at once, and the join right after them with less time than a stranger is allowed
+  // to stay: the member must get a slot while every stranger still holds one.
   std::vector<std::unique_ptr<RawPeer>> strangers;
   for (int i = 0; i < 64; ++i) {
     strangers.push_back(std::make_unique<RawPeer>());
-    strangers.back()->Connect(where.host.port, SessionMesh::kConnectMagic);
+    strangers.back()->StartConnect(where.host.port, SessionMesh::kConnectMagic);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + 3s;
+  for (bool all = false; !all && std::chrono::steady_clock::now() < deadline;) {
+    all = true;
+    for (auto& s : strangers) all = s->Connected() && all;
   }
   PeerLoop mia(port);
+  mia.Run([](TDXPlay& p) { p.JoinTimeout = 1500; });
   mia.Join("Lake", "Mia");
   EXPECT_EQ(mia.Names(), (std::vector<std::string>{"Mia", "Hugo"}));
   EXPECT_TRUE(host.WaitForEvent("add", "Mia"));
