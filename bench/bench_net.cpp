@@ -226,6 +226,18 @@ void BM_IdleSessionCpu(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleSessionCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The main loop calls Poll() on every pass: with nothing queued it must cost next to nothing,
+// whatever the transport's thread is doing meanwhile.
+void BM_PollWithNothingQueued(benchmark::State& state) {
+  tw::TDXPlay play({}, kPort);
+  play.TCPIPSetting.HostName = "127.0.0.1";
+  Open(play, true, "Poll", "Host");
+  play.Poll();  // the local member's own events, if any
+  for (auto _ : state) play.Poll();
+  play.CloseSession();
+}
+BENCHMARK(BM_PollWithNothingQueued);
+
 // A member in a process of its own is killed with SIGKILL: the time until the host deletes it.
 // It says no goodbye, so this is the silence rule at work.
 void BM_KilledMemberDisappears(benchmark::State& state) {

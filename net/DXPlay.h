@@ -73,7 +73,7 @@ class TDXPlay {
                                           const void* data, int dataSize)>;
   using NotifyEvent = std::function<void(TDXPlay& sender)>;
 
-  // wakeMainLoop is called from the receive thread whenever Poll() has work; it must be
+  // wakeMainLoop is called from the transport's thread whenever Poll() has work; it must be
   // thread-safe and cheap (post an event to the main loop). discoveryPort is the default for
   // TCPIPSetting.Port 0, so that tests and a running game keep out of each other's way.
   explicit TDXPlay(std::function<void()> wakeMainLoop = {},
@@ -132,8 +132,9 @@ class TDXPlay {
   // closed. Throws "The message form is illegal" below 4 bytes (and above 4096); to our own id
   // the OnMessage handler runs at once.
   void SendToPlayers(std::uint32_t toId, const void* data, int size);
-  // Main thread: handles what arrived and fires the events. Cheap when nothing waits; a
-  // handler's exception ends this drain and reaches the caller, the rest waits for the next.
+  // Main thread: fires the events of what arrived, in order, at most 4096 per call. One
+  // atomic read when nothing waits, so call it on every pass of the main loop; a handler's
+  // exception ends this drain and reaches the caller, the rest waits for the next.
   void Poll();
 
   // ---- member queries ----

@@ -17,7 +17,7 @@ constexpr std::size_t kMaxPacket = dxwire::kMaxMessage + 1024;
 constexpr std::size_t kMaxWaitingData = 4u << 20;
 // Bounds on the work of one Service(), so a flood cannot starve the keep-alives.
 constexpr int kEventsPerService = 1024;
-constexpr int kSearchesPerDrain = 64;
+constexpr int kSearchesPerService = 64;
 
 }  // namespace
 
@@ -155,7 +155,7 @@ bool SessionMesh::Service() {
 }
 
 void SessionMesh::Housekeep() {
-  if (responder_ && isHost_) responder_->Answer(Advert(), kSearchesPerDrain);
+  if (responder_ && isHost_) responder_->Answer(Advert(), kSearchesPerService);
   DropStrangers();
 }
 
@@ -417,7 +417,7 @@ bool SessionMesh::Send(std::uint32_t to, std::span<const std::uint8_t> message) 
     if (m.confirmed) enet_peer_send(m.peer, 0, packet);
   }
   if (packet->referenceCount == 0) enet_packet_destroy(packet);
-  // Out now rather than at the next drain: a message waits for no frame.
+  // Out now rather than at the next service tick: a message waits for nothing.
   enet_host_flush(host_);
   return matched;
 }

@@ -70,7 +70,7 @@ class SessionMesh final : public ISession {
   const MeshMember& Local() const override { return local_; }
   std::vector<MeshMember> InitialMembers() const override;
   bool IsHost() const override { return isHost_.load(); }
-  // Sockets the receive thread waits on.
+  // Sockets the transport's thread waits on.
   std::vector<int> Fds() const override;
   // Called with the discovery socket when this member becomes host and opens it.
   void SetNewFdListener(std::function<void(int)> listener) override { onNewFd_ = std::move(listener); }

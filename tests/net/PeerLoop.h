@@ -1,6 +1,6 @@
 #pragma once
 // PeerLoop: one copy of the game's transport with a main loop of its own, on its own thread, as
-// in a real game: the receive thread wakes the loop, the loop drains with Poll(). Tests talk to
+// in a real game: the transport's thread wakes the loop, the loop drains with Poll(). Tests talk to
 // the transport only through Run(), which executes on that loop, so nothing is shared unsafely.
 #include <chrono>
 #include <condition_variable>
