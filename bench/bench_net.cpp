@@ -1,6 +1,7 @@
 // Session transport on loopback: how long a join takes until the first message arrives, how
-// long a message takes from one member to another among six, and what an idle open session
-// costs in CPU. Each copy of the transport runs its own event-driven main loop, as in the game.
+// long a message takes from one member to another among six, what an idle open session costs
+// in CPU, and how long a member killed outright takes to disappear from the host's list. Each
+// copy of the transport runs its own event-driven main loop, as in the game.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "net/DXPlay.h"
+#include "tests/net/ChildProcess.h"
 
 namespace {
 
@@ -100,10 +102,15 @@ double Percentile(std::vector<double> v, double p) {
   return v[std::min(i, v.size() - 1)];
 }
 
+// Creates the session, or joins the one session found.
 void Open(tw::TDXPlay& p, bool create, const char* session, const char* player) {
   p.SelectProvider(tw::TDXPlay::kTCPIPProvider);
-  if (!create) p.RefreshSessionList();
-  p.OpenSession(create, session, player);
+  if (create) {
+    p.OpenSession(true, session, player);
+  } else {
+    p.RefreshSessionList();
+    p.JoinSession(0, player);
+  }
 }
 
 // From the call that joins to the first message delivered on the joiner: the host greets every
@@ -129,7 +136,7 @@ void BM_JoinToFirstMessage(benchmark::State& state) {
     joiner.SelectProvider(tw::TDXPlay::kTCPIPProvider);
     joiner.RefreshSessionList();
     auto start = Clock::now();
-    joiner.OpenSession(false, "Bench", "Guest");
+    joiner.JoinSession(0, "Guest");
     while (!greeted) {
       joiner.Poll();
       if (!greeted) std::this_thread::yield();
@@ -218,6 +225,61 @@ void BM_IdleSessionCpu(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_IdleSessionCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The main loop calls Poll() on every pass: with nothing queued it must cost next to nothing,
+// whatever the transport's thread is doing meanwhile.
+void BM_PollWithNothingQueued(benchmark::State& state) {
+  tw::TDXPlay play({}, kPort);
+  play.TCPIPSetting.HostName = "127.0.0.1";
+  Open(play, true, "Poll", "Host");
+  play.Poll();  // the local member's own events, if any
+  for (auto _ : state) play.Poll();
+  play.CloseSession();
+}
+BENCHMARK(BM_PollWithNothingQueued);
+
+// A member in a process of its own is killed with SIGKILL: the time until the host deletes it.
+// It says no goodbye, so this is the silence rule at work.
+void BM_KilledMemberDisappears(benchmark::State& state) {
+  Loop host;
+  std::mutex mutex;
+  Clock::time_point deleted{};
+  host.Call([&](tw::TDXPlay& p) {
+    Open(p, true, "Kill", "Host");
+    p.OnDeletePlayer = [&](tw::TDXPlay&, const tw::TDXPlayPlayer&) {
+      std::lock_guard lock(mutex);
+      deleted = Clock::now();
+    };
+  });
+  std::vector<double> ms;
+  for (auto _ : state) {
+    {
+      std::lock_guard lock(mutex);
+      deleted = {};
+    }
+    tw::nettest::ChildProcess member({std::string(TARNWICK_BUILD_DIR) + "/net_test_peer", "join",
+                                      std::to_string(kPort), "127.0.0.1", "Kill", "Victim"});
+    if (!member.WaitForLine("OPEN", 5s)) {
+      state.SkipWithError("the member could not join");
+      return;
+    }
+    // Random phase against the keep-alive, as a real crash would have.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300 + std::rand() % 700));
+    const auto killed = Clock::now();
+    member.Kill();
+    for (;;) {
+      std::this_thread::sleep_for(5ms);
+      std::lock_guard lock(mutex);
+      if (deleted != Clock::time_point{}) break;
+    }
+    auto took = std::chrono::duration<double, std::milli>(deleted - killed).count();
+    ms.push_back(took);
+    state.SetIterationTime(took / 1000.0);
+  }
+  state.counters["median_ms"] = Percentile(ms, 0.5);
+  state.counters["max_ms"] = Percentile(ms, 1.0);
+}
+BENCHMARK(BM_KilledMemberDisappears)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -9,8 +9,8 @@
 namespace tw {
 namespace {
 
-// While a session is open the receive thread wakes the main loop at least this often, so that
-// ENet's keep-alives, retransmissions and time-outs run even when nothing arrives.
+// While a session is open the transport's thread services it at least this often, so that
+// ENet's keep-alives, retransmissions and the silence check run even when nothing arrives.
 constexpr int kServiceTickMs = 100;
 // Notices fired by one Poll(), so that a flood of messages cannot hold a frame for long.
 constexpr int kNoticesPerPoll = 4096;
@@ -63,13 +63,15 @@ void TDXPlay::RefreshSessionList() {
   if (!service_) throw EDXPlayError(dxplay_text::kNotConnected);
   std::vector<FoundSession> found;
   try {
-    found = network_->Search(MeshSettings{GUID, service_->port, MaxPlayers, JoinTimeout},
-                             service_->hostName, SearchTime);
+    found = network_->Search(Settings(), service_->hostName, SearchTime);
   } catch (const SearchError&) {
     throw EDXPlayError(dxplay_text::kSessionListFailed);
   }
   sessions_.clear();
-  for (auto& f : found) sessions_.push_back({f.name, f.members, f.maxMembers, f});
+  // Only sessions that can be joined are listed (a host may answer while full: an older one,
+  // or one that filled up while its answer travelled).
+  for (auto& f : found)
+    if (f.members < f.maxMembers) sessions_.push_back({f.name, f.members, f.maxMembers, f});
   sessionsValid_ = true;
 }
 
@@ -86,47 +88,74 @@ void TDXPlay::OpenSession(bool create, const std::string& sessionName,
   if (opened_) throw EDXPlayError(Text(dxplay_text::kSessionCannotOpen, sessionName));
   if (!service_) throw EDXPlayError(dxplay_text::kNotConnected);
 
-  MeshSettings settings{GUID, service_->port, MaxPlayers, JoinTimeout};
+  // Joining goes by row (JoinSession): two sessions may well share a name.
+  if (!create) throw EDXPlayError(Text(dxplay_text::kSessionCannotOpen, sessionName));
   try {
-    if (create) {
-      // A name that cannot travel could never be found or joined.
-      if (!dxwire::ValidName(sessionName) || GUID.empty() || GUID.size() > dxwire::kMaxAppId)
-        throw EDXPlayError(Text(dxplay_text::kSessionCannotOpen, sessionName));
-      if (!dxwire::ValidName(playerName))
-        throw EDXPlayError(Text(dxplay_text::kPlayerCannotOpen, playerName));
-      try {
-        mesh_ = network_->Create(settings, sessionName, playerName);
-      } catch (const MeshError&) {
-        throw EDXPlayError(Text(dxplay_text::kSessionCannotOpen, sessionName));
-      }
-    } else {
-      const auto& list = SessionList();
-      auto it = std::find_if(list.begin(), list.end(),
-                             [&](const TDXPlaySession& s) { return s.Name == sessionName; });
-      if (it == list.end()) throw EDXPlayError(Text(dxplay_text::kSessionNotFound, sessionName));
-      if (!dxwire::ValidName(playerName))
-        throw EDXPlayError(Text(dxplay_text::kPlayerCannotOpen, playerName));
-      try {
-        mesh_ = network_->Join(settings, it->Where, playerName);
-      } catch (const MeshError&) {
-        throw EDXPlayError(Text(dxplay_text::kSessionCannotOpen, sessionName));
-      }
+    // A name that cannot travel could never be found or joined.
+    if (!dxwire::ValidName(sessionName) || GUID.empty() || GUID.size() > dxwire::kMaxAppId)
+      throw EDXPlayError(Text(dxplay_text::kSessionCannotOpen, sessionName));
+    if (!dxwire::ValidName(playerName))
+      throw EDXPlayError(Text(dxplay_text::kPlayerCannotOpen, playerName));
+    try {
+      mesh_ = network_->Create(Settings(), sessionName, playerName);
+    } catch (const MeshError&) {
+      throw EDXPlayError(Text(dxplay_text::kSessionCannotOpen, sessionName));
     }
-    opened_ = true;
-    players_.Clear();
-    const auto& local = players_.Add(mesh_->Local().id, mesh_->Local().name, false);
-    for (const auto& m : mesh_->InitialMembers()) players_.Add(m.id, m.name, true);
-    isHost_ = players_.Count() == 1;
-    if (OnAddPlayer) OnAddPlayer(*this, local);
-    // A session without sockets (in memory) has nothing to wait for and needs no ticks.
-    if (auto fds = mesh_->Fds(); !fds.empty()) {
-      mesh_->SetNewFdListener([this](int fd) { recvThread_.AddFd(fd); });
-      recvThread_.Start(std::move(fds));
-    }
+    StartOpenSession();
   } catch (...) {
     CloseSession();
     throw;
   }
+}
+
+void TDXPlay::JoinSession(int row, const std::string& playerName) {
+  if (playerName.empty()) throw EDXPlayError(dxplay_text::kNoPlayerName);
+  if (opened_) throw EDXPlayError(Text(dxplay_text::kSessionCannotOpen, RowName(row)));
+  if (!service_) throw EDXPlayError(dxplay_text::kNotConnected);
+  try {
+    // The row the player saw: a list searched again now could be in another order.
+    if (!sessionsValid_ || row < 0 || row >= static_cast<int>(sessions_.size()))
+      throw EDXPlayError(Text(dxplay_text::kSessionNotFound, RowName(row)));
+    const TDXPlaySession entry = sessions_[static_cast<std::size_t>(row)];
+    if (!dxwire::ValidName(playerName))
+      throw EDXPlayError(Text(dxplay_text::kPlayerCannotOpen, playerName));
+    try {
+      mesh_ = network_->Join(Settings(), entry.Where, playerName);
+    } catch (const MeshError&) {
+      throw EDXPlayError(Text(dxplay_text::kSessionCannotOpen, entry.Name));
+    }
+    StartOpenSession();
+  } catch (...) {
+    CloseSession();
+    throw;
+  }
+}
+
+std::string TDXPlay::RowName(int row) const {
+  if (sessionsValid_ && row >= 0 && row < static_cast<int>(sessions_.size()))
+    return sessions_[static_cast<std::size_t>(row)].Name;
+  return "#" + std::to_string(row);
+}
+
+MeshSettings TDXPlay::Settings() const {
+  MeshSettings settings{GUID, service_->port, MaxPlayers, JoinTimeout};
+  settings.queueLimitBytes = ReceiveQueueLimit;
+  return settings;
+}
+
+void TDXPlay::StartOpenSession() {
+  opened_ = true;
+  players_.Clear();
+  const auto& local = players_.Add(mesh_->Local().id, mesh_->Local().name, false);
+  for (const auto& m : mesh_->InitialMembers()) players_.Add(m.id, m.name, true);
+  isHost_ = players_.Count() == 1;
+  // The network work starts before any handler runs: a handler may block.
+  if (auto fds = mesh_->Fds(); !fds.empty()) {
+    mesh_->SetNewFdListener([this](int fd) { recvThread_.AddFd(fd); });
+    ISession* mesh = mesh_.get();
+    recvThread_.Start(std::move(fds), [mesh] { return mesh->Service(); });
+  }
+  if (OnAddPlayer) OnAddPlayer(*this, local);
 }
 
 void TDXPlay::CloseSession() {
@@ -170,7 +199,10 @@ void TDXPlay::SendToPlayers(std::uint32_t toId, const void* data, int size) {
     return;
   }
   auto bytes = std::span(static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(size));
-  if (!mesh_->Send(toId, bytes)) throw EDXPlayError(dxplay_text::kPlayerNotFound);
+  // A member may have left on the network while its delete event still waits for Poll(): the
+  // game still lists it, so the message is dropped quietly, as it would be after the leave.
+  if (!mesh_->Send(toId, bytes) && players_.IndexOf(toId) < 0)
+    throw EDXPlayError(dxplay_text::kPlayerNotFound);
 }
 
 const TDXPlayPlayer& TDXPlay::LocalPlayer() const {
@@ -179,14 +211,9 @@ const TDXPlayPlayer& TDXPlay::LocalPlayer() const {
 }
 
 void TDXPlay::Poll() {
-  // Lets the receive thread wait again however this drain ends.
-  struct Done {
-    TDXPlayRecvThread& thread;
-    ~Done() { thread.DrainDone(); }
-  } done{recvThread_};
-  if (!mesh_) return;
+  // One atomic read when nothing waits: the main loop calls this on every pass.
+  if (!mesh_ || !mesh_->HasNotices()) return;
   const auto generation = generation_;
-  mesh_->Housekeep();
   MeshNotice notice;
   for (int i = 0; i < kNoticesPerPoll; ++i) {
     // A handler may have closed (or reopened) the session.

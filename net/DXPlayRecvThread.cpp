@@ -14,23 +14,23 @@ TDXPlayRecvThread::TDXPlayRecvThread(std::function<void()> wake, int tickMs)
 
 TDXPlayRecvThread::~TDXPlayRecvThread() { Stop(); }
 
-void TDXPlayRecvThread::Start(std::vector<int> fds) {
+void TDXPlayRecvThread::Start(std::vector<int> fds, std::function<bool()> step) {
   Stop();
   controlFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (controlFd_ < 0) throw std::runtime_error("eventfd failed");
   {
     std::lock_guard lock(mutex_);
     fds_ = std::move(fds);
-    pending_ = false;
     stop_ = false;
   }
+  step_ = std::move(step);
   thread_ = std::thread([this] { Run(); });
 }
 
 void TDXPlayRecvThread::AddFd(int fd) {
-  if (!Running()) return;
   {
     std::lock_guard lock(mutex_);
+    if (controlFd_ < 0) return;
     fds_.push_back(fd);
   }
   Signal();
@@ -42,22 +42,15 @@ void TDXPlayRecvThread::Stop() {
       std::lock_guard lock(mutex_);
       stop_ = true;
     }
-    drained_.notify_all();
     Signal();
     thread_.join();
   }
+  std::lock_guard lock(mutex_);
   if (controlFd_ >= 0) {
     ::close(controlFd_);
     controlFd_ = -1;
   }
-}
-
-void TDXPlayRecvThread::DrainDone() {
-  {
-    std::lock_guard lock(mutex_);
-    pending_ = false;
-  }
-  drained_.notify_all();
+  fds_.clear();
 }
 
 void TDXPlayRecvThread::Signal() {
@@ -83,16 +76,8 @@ void TDXPlayRecvThread::Run() {
       for (std::size_t i = 1; i < polls.size(); ++i) data = data || polls[i].revents;
       if (!data) continue;  // a stop or a new socket: look again
     }
-    // Something arrived, or the tick is due: hand the drain to the main thread and wait for it.
-    {
-      std::lock_guard lock(mutex_);
-      if (stop_) return;
-      pending_ = true;
-    }
-    if (wake_) wake_();
-    std::unique_lock lock(mutex_);
-    drained_.wait(lock, [this] { return !pending_ || stop_; });
-    if (stop_) return;
+    // Something arrived, or the tick is due.
+    if (step_() && wake_) wake_();
   }
 }
 

@@ -1,10 +1,11 @@
 #pragma once
-// TDXPlayRecvThread: the one thread beside the main thread. It only waits until a socket of the
-// open session has something to read (or a service tick is due, so keep-alives and
-// retransmissions go on while nothing arrives), tells the main loop through wakeMainLoop, and
-// then waits until the main thread has drained the sockets (DrainDone) before it looks again.
-// It never reads a socket and never touches session or game state.
-#include <condition_variable>
+// TDXPlayRecvThread: the transport's own thread, the one thread beside the main thread. While a
+// session is open it waits until a socket of the session has something to read or a service
+// tick is due, runs the session's service step (ENet's keep-alives, acknowledgements and
+// retransmissions, the silence check, answers to searches), and wakes the main loop when the
+// step queued something for Poll(). It never waits for the main thread, so a main thread that
+// is blocked (a message box left open) neither stops the network work nor is waited for; it
+// never touches game state.
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -21,15 +22,15 @@ class TDXPlayRecvThread {
   TDXPlayRecvThread(const TDXPlayRecvThread&) = delete;
   TDXPlayRecvThread& operator=(const TDXPlayRecvThread&) = delete;
 
-  // Starts waiting on these sockets; a running thread is stopped first.
-  void Start(std::vector<int> fds);
-  // Adds a socket to the running wait (a host's discovery socket opened later).
+  // Starts waiting on these sockets, running step whenever one is readable or tickMs passed;
+  // step returns true when it queued something for the main thread. A running thread is
+  // stopped first.
+  void Start(std::vector<int> fds, std::function<bool()> step);
+  // Adds a socket to the running wait (a host's discovery socket opened later). Any thread.
   void AddFd(int fd);
   // Ends the thread and waits for it; the sockets may be closed afterwards.
   void Stop();
   bool Running() const { return thread_.joinable(); }
-  // Main thread: the batch that woke it has been handled; the thread may wait again.
-  void DrainDone();
 
  private:
   void Run();
@@ -37,12 +38,11 @@ class TDXPlayRecvThread {
 
   std::function<void()> wake_;
   int tickMs_;
+  std::function<bool()> step_;
   int controlFd_ = -1;  // eventfd: stop requests and changes of the socket set
   std::thread thread_;
   std::mutex mutex_;
-  std::condition_variable drained_;
   std::vector<int> fds_;
-  bool pending_ = false;
   bool stop_ = false;
 };
 

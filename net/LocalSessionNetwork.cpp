@@ -1,8 +1,9 @@
 #include "net/LocalSessionNetwork.h"
 
 #include <algorithm>
-#include <deque>
 #include <mutex>
+
+#include "net/NoticeQueue.h"
 
 namespace tw {
 
@@ -34,9 +35,9 @@ class LocalSession final : public ISession {
   using State = LocalSessionNetwork::State;
 
   LocalSession(std::shared_ptr<State> state, std::shared_ptr<Room> room, MeshMember local,
-               std::vector<MeshMember> initial)
+               std::vector<MeshMember> initial, std::size_t queueLimitBytes)
       : state_(std::move(state)), room_(std::move(room)), local_(std::move(local)),
-        initial_(std::move(initial)) {}
+        initial_(std::move(initial)), notices_(queueLimitBytes) {}
   ~LocalSession() override { Leave(0); }
 
   const MeshMember& Local() const override { return local_; }
@@ -47,14 +48,10 @@ class LocalSession final : public ISession {
   }
   std::vector<int> Fds() const override { return {}; }
   void SetNewFdListener(std::function<void(int)>) override {}
-  void Housekeep() override {}
-  bool Next(MeshNotice& out) override {
-    std::lock_guard lock(state_->mutex);
-    if (notices_.empty()) return false;
-    out = std::move(notices_.front());
-    notices_.pop_front();
-    return true;
-  }
+  // Nothing to service: every change is queued where it happens.
+  bool Service() override { return false; }
+  bool HasNotices() const override { return !notices_.Empty(); }
+  bool Next(MeshNotice& out) override { return notices_.Pop(out); }
   bool Send(std::uint32_t to, std::span<const std::uint8_t> message) override {
     std::lock_guard lock(state_->mutex);
     bool matched = to == 0;
@@ -62,7 +59,7 @@ class LocalSession final : public ISession {
     for (LocalSession* m : room_->members) {
       if (m == this || (to != 0 && m->local_.id != to)) continue;
       matched = true;
-      m->notices_.push_back({MeshNotice::Kind::Message, local_.id, {}, {message.begin(), message.end()}});
+      m->notices_.Push({MeshNotice::Kind::Message, local_.id, {}, {message.begin(), message.end()}});
     }
     return matched;
   }
@@ -73,20 +70,22 @@ class LocalSession final : public ISession {
 
   // Under the lock: a member comes in.
   void Greet(const MeshMember& newcomer) {
-    notices_.push_back({MeshNotice::Kind::Add, newcomer.id, newcomer.name, {}});
+    notices_.Push({MeshNotice::Kind::Add, newcomer.id, newcomer.name, {}});
   }
   // Under the lock: leaves the room. Without a goodbye every side sees time-outs, and whoever
-  // is left alone by one has lost the session.
+  // is left alone by one has lost the session, unless it is the host.
   void Depart(bool goodbye) {
     if (!room_) return;
     auto& members = room_->members;
+    const bool wasHost = members.front() == this;
     members.erase(std::find(members.begin(), members.end(), this));
     for (LocalSession* other : members) {
-      other->notices_.push_back({MeshNotice::Kind::Delete, local_.id, {}, {}});
-      if (!goodbye && members.size() == 1) other->notices_.push_back({MeshNotice::Kind::Lost, 0, {}, {}});
-      if (!goodbye) notices_.push_back({MeshNotice::Kind::Delete, other->local_.id, {}, {}});
+      other->notices_.Push({MeshNotice::Kind::Delete, local_.id, {}, {}});
+      if (!goodbye && members.size() == 1 && wasHost)
+        other->notices_.Push({MeshNotice::Kind::Lost, 0, {}, {}});
+      if (!goodbye) notices_.Push({MeshNotice::Kind::Delete, other->local_.id, {}, {}});
     }
-    if (!goodbye && !members.empty()) notices_.push_back({MeshNotice::Kind::Lost, 0, {}, {}});
+    if (!goodbye && !members.empty() && !wasHost) notices_.Push({MeshNotice::Kind::Lost, 0, {}, {}});
     if (members.empty()) std::erase(state_->rooms, room_);
     room_.reset();
   }
@@ -96,7 +95,7 @@ class LocalSession final : public ISession {
   std::shared_ptr<Room> room_;  // null once left or cut off
   MeshMember local_;
   std::vector<MeshMember> initial_;
-  std::deque<MeshNotice> notices_;
+  NoticeQueue notices_;
 };
 
 LocalSessionNetwork::LocalSessionNetwork() : state_(std::make_shared<State>()) {}
@@ -124,7 +123,8 @@ std::unique_ptr<ISession> LocalSessionNetwork::Create(const MeshSettings& settin
   std::uint32_t n = state_->nextInstance++;
   std::copy_n(reinterpret_cast<const std::uint8_t*>(&n), 4, room->instance.begin());
   MeshMember local{state_->nextId++, room->nextSeq++, playerName};
-  auto session = std::make_unique<LocalSession>(state_, room, local, std::vector<MeshMember>{});
+  auto session = std::make_unique<LocalSession>(state_, room, local, std::vector<MeshMember>{},
+                                                settings.queueLimitBytes);
   room->members.push_back(session.get());
   state_->rooms.push_back(room);
   return session;
@@ -146,7 +146,8 @@ std::unique_ptr<ISession> LocalSessionNetwork::Join(const MeshSettings& settings
     initial.push_back(m->Local());
     m->Greet(local);
   }
-  auto session = std::make_unique<LocalSession>(state_, room, local, std::move(initial));
+  auto session = std::make_unique<LocalSession>(state_, room, local, std::move(initial),
+                                                settings.queueLimitBytes);
   room->members.push_back(session.get());
   return session;
 }

@@ -1,5 +1,7 @@
 #include "net/SessionDiscovery.h"
 
+#include "net/HostAddress.h"
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -9,6 +11,8 @@ namespace tw {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// How long a search waits for a host name to resolve before it gives up.
+constexpr int kResolveWaitMs = 3000;
 
 std::uint32_t RandomNonce() {
   std::random_device rd;
@@ -35,7 +39,7 @@ std::vector<FoundSession> SearchSessions(const std::string& appId, const std::st
     for (auto b : InterfaceBroadcasts()) targets.push_back({b, false});
     targets.push_back({loopbackBroadcast, false});
   } else {
-    auto host = ResolveIpv4(hostName);
+    auto host = ResolveHostAddress(hostName, kResolveWaitMs);
     if (!host) throw SearchError("cannot resolve " + hostName);
     if (IsLocalAddress(*host)) {
       targets.push_back({*host, false});
@@ -91,6 +95,8 @@ DiscoveryResponder::DiscoveryResponder(std::string appId, std::uint16_t port)
     : appId_(std::move(appId)), port_(port), socket_(UdpSocket::Open(port, true)) {}
 
 void DiscoveryResponder::Answer(const SessionAdvert& advert, int maxDatagrams) {
+  // A full session stays silent: searchers list only sessions they can join.
+  const bool full = advert.members >= advert.maxMembers;
   std::array<std::uint8_t, 512> buf{};
   Ipv4Endpoint from;
   for (int i = 0; i < maxDatagrams; ++i) {
@@ -120,6 +126,7 @@ void DiscoveryResponder::Answer(const SessionAdvert& advert, int maxDatagrams) {
     } else {
       continue;
     }
+    if (full) continue;
     dxwire::SearchReply reply;
     reply.appId = appId_;
     reply.nonce = nonce;

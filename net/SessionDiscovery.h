@@ -27,9 +27,11 @@ class SearchError : public std::runtime_error {
 };
 
 // Searches for sessions of appId for searchMs milliseconds. A blank hostName searches the local
-// network and this machine; otherwise the named host (and, through it, every host on its
-// machine). Sessions are listed once each, in the order their first reply came. Throws
-// SearchError when the name does not resolve or no socket can be opened.
+// network and this machine; otherwise the typed host (and, through it, every host on its
+// machine): digits and dots are read as an address, a name is looked up for at most a few
+// seconds (HostAddress.h). Sessions are listed once each, in the order their first reply came
+// (a full session's host does not answer). Throws SearchError when the address is not valid, the name does
+// not resolve in time or no socket can be opened.
 std::vector<FoundSession> SearchSessions(const std::string& appId, const std::string& hostName,
                                          std::uint16_t discoveryPort, int searchMs);
 
@@ -50,7 +52,8 @@ class DiscoveryResponder {
   bool Valid() const { return socket_.Valid(); }
   int Fd() const { return socket_.Fd(); }
   // Answers the queries that wait, at most maxDatagrams of them, so that a flood cannot hold
-  // the caller; anything malformed or for another application is dropped.
+  // the caller; anything malformed or for another application is dropped, and a full session
+  // reads the queries without answering.
   void Answer(const SessionAdvert& advert, int maxDatagrams);
 
  private:

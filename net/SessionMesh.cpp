@@ -10,14 +10,14 @@
 namespace tw {
 namespace {
 
-// A host with room for the members and for strangers that connect and never introduce
-// themselves until they are dropped.
-constexpr std::size_t kPeerSlots = 64;
+// Room for a link to every other member of the largest session, and for the strangers we keep
+// (kStrangerLimit) plus as many again still in ENet's handshake or being turned away.
+constexpr std::size_t kPeerSlots = 254 + 2 * SessionMesh::kStrangerLimit;
 constexpr std::size_t kMaxPacket = dxwire::kMaxMessage + 1024;
 constexpr std::size_t kMaxWaitingData = 4u << 20;
-// Bounds on the work of one Next() and of one Housekeep(), so a flood cannot hold a frame.
-constexpr int kEventsPerNext = 1024;
-constexpr int kSearchesPerDrain = 64;
+// Bounds on the work of one Service(), so a flood cannot starve the keep-alives.
+constexpr int kEventsPerService = 1024;
+constexpr int kSearchesPerService = 64;
 
 }  // namespace
 
@@ -25,10 +25,16 @@ SessionMesh::SessionMesh(const MeshSettings& settings)
     : appId_(settings.appId),
       discoveryPort_(settings.discoveryPort),
       maxMembers_(std::clamp(settings.maxMembers, 1, 255)),
-      joinTimeoutMs_(settings.joinTimeoutMs) {}
+      joinTimeoutMs_(settings.joinTimeoutMs),
+      queue_(settings.queueLimitBytes) {}
 
 SessionMesh::~SessionMesh() {
   if (host_) Leave(300);
+}
+
+void SessionMesh::Notify(MeshNotice notice) {
+  queue_.Push(std::move(notice));
+  notified_ = true;
 }
 
 void SessionMesh::OpenHost(std::uint16_t preferredPort) {
@@ -112,6 +118,7 @@ std::unique_ptr<SessionMesh> SessionMesh::Join(const MeshSettings& settings,
 }
 
 std::vector<MeshMember> SessionMesh::InitialMembers() const {
+  std::lock_guard lock(mutex_);
   std::vector<MeshMember> out;
   for (const auto& m : members_)
     if (m.initial) out.push_back({m.id, m.seq, m.name});
@@ -119,6 +126,7 @@ std::vector<MeshMember> SessionMesh::InitialMembers() const {
 }
 
 std::vector<int> SessionMesh::Fds() const {
+  std::lock_guard lock(mutex_);
   std::vector<int> fds;
   if (host_) fds.push_back(static_cast<int>(host_->socket));
   if (responder_) fds.push_back(responder_->Fd());
@@ -130,9 +138,28 @@ SessionAdvert SessionMesh::Advert() const {
           sessionName_};
 }
 
+bool SessionMesh::Service() {
+  std::lock_guard lock(mutex_);
+  if (!host_) return false;
+  notified_ = false;
+  Housekeep();
+  for (int i = 0; i < kEventsPerService; ++i) {
+    ENetEvent ev;
+    if (enet_host_service(host_, &ev, 0) <= 0) {
+      DropSilentMembers();
+      break;
+    }
+    Handle(ev);
+  }
+  return notified_;
+}
+
 void SessionMesh::Housekeep() {
-  if (!host_) return;
-  if (responder_ && isHost_) responder_->Answer(Advert(), kSearchesPerDrain);
+  if (responder_ && isHost_) responder_->Answer(Advert(), kSearchesPerService);
+  DropStrangers();
+}
+
+void SessionMesh::DropStrangers() {
   const auto now = Clock::now();
   for (auto it = links_.begin(); it != links_.end();) {
     if (it->second.role == Role::Incoming && now - it->second.since > kHelloTimeout) {
@@ -142,21 +169,33 @@ void SessionMesh::Housekeep() {
       ++it;
     }
   }
+  // Connections ENet holds that never reached us as one (a handshake left half done, a refused
+  // peer that does not go) are ended the same way.
+  for (std::size_t i = 0; i < host_->peerCount; ++i) {
+    ENetPeer* peer = &host_->peers[i];
+    if (peer->state == ENET_PEER_STATE_DISCONNECTED || links_.count(peer)) {
+      unknownPeers_.erase(peer);
+      continue;
+    }
+    auto [it, fresh] = unknownPeers_.try_emplace(peer, now);
+    if (!fresh && now - it->second > kHelloTimeout) {
+      enet_peer_reset(peer);
+      unknownPeers_.erase(it);
+    }
+  }
 }
 
-bool SessionMesh::Next(MeshNotice& out) {
-  for (int i = 0; host_ && notices_.empty() && i < kEventsPerNext; ++i) {
-    ENetEvent ev;
-    if (enet_host_service(host_, &ev, 0) <= 0) {
-      DropSilentMembers();
-      break;
-    }
-    Handle(ev);
+void SessionMesh::EvictOldestStranger() {
+  auto oldest = links_.end();
+  std::size_t strangers = 0;
+  for (auto it = links_.begin(); it != links_.end(); ++it) {
+    if (it->second.role != Role::Incoming) continue;
+    ++strangers;
+    if (oldest == links_.end() || it->second.since < oldest->second.since) oldest = it;
   }
-  if (notices_.empty()) return false;
-  out = std::move(notices_.front());
-  notices_.pop_front();
-  return true;
+  if (strangers < kStrangerLimit || oldest == links_.end()) return;
+  enet_peer_disconnect_now(oldest->first, 0);
+  links_.erase(oldest);
 }
 
 void SessionMesh::Handle(const ENetEvent& ev) {
@@ -187,8 +226,10 @@ void SessionMesh::OnConnect(ENetPeer* peer, std::uint32_t data) {
       enet_peer_disconnect_now(peer, 0);
       return;
     }
+    EvictOldestStranger();
     ConfigurePeer(peer);
     links_[peer] = {Role::Incoming, 0, Clock::now()};
+    unknownPeers_.erase(peer);
     return;
   }
   if (it->second.role == Role::ToHost) {
@@ -230,8 +271,7 @@ void SessionMesh::OnReceive(ENetPeer* peer, std::span<const std::uint8_t> bytes)
     case Role::Member:
       if (!packet) return;  // a short or malformed message is dropped
       if (auto* data = std::get_if<dxwire::GameData>(&*packet)) {
-        MeshNotice n{MeshNotice::Kind::Message, link.memberId, {}, {data->payload.begin(), data->payload.end()}};
-        notices_.push_back(std::move(n));
+        Notify({MeshNotice::Kind::Message, link.memberId, {}, {data->payload.begin(), data->payload.end()}});
       }
       return;
   }
@@ -265,7 +305,7 @@ void SessionMesh::OnJoinRequest(ENetPeer* peer, const dxwire::JoinRequest& req) 
   SendPacket(peer, dxwire::Encode(welcome));
   members_.push_back({welcome.yourId, welcome.yourSeq, req.playerName, peer, true, false});
   links_[peer] = {Role::Member, welcome.yourId, Clock::now()};
-  notices_.push_back({MeshNotice::Kind::Add, welcome.yourId, req.playerName, {}});
+  Notify({MeshNotice::Kind::Add, welcome.yourId, req.playerName, {}});
 }
 
 void SessionMesh::OnMeet(ENetPeer* peer, const dxwire::Meet& meet) {
@@ -279,7 +319,7 @@ void SessionMesh::OnMeet(ENetPeer* peer, const dxwire::Meet& meet) {
   nextSeq_ = std::max(nextSeq_, meet.seq + 1);
   links_[peer] = {Role::Member, meet.id, Clock::now()};
   SendPacket(peer, dxwire::Encode(dxwire::Met{}));
-  notices_.push_back({MeshNotice::Kind::Add, meet.id, meet.playerName, {}});
+  Notify({MeshNotice::Kind::Add, meet.id, meet.playerName, {}});
 }
 
 void SessionMesh::OnWelcome(ENetPeer* peer, const dxwire::Welcome& welcome) {
@@ -326,12 +366,13 @@ void SessionMesh::OnDisconnect(ENetPeer* peer, std::uint32_t data) {
   if (Joining()) {
     // Someone we were told about is gone before we were in: the list we got no longer holds.
     if (initial) joinState_ = JoinState::Failed;
-    if (!initial) notices_.push_back({MeshNotice::Kind::Delete, link.memberId, {}, {}});
+    if (!initial) Notify({MeshNotice::Kind::Delete, link.memberId, {}, {}});
     return;
   }
-  notices_.push_back({MeshNotice::Kind::Delete, link.memberId, {}, {}});
-  // Everyone else gone without a goodbye: it is we who lost the session.
-  if (data != kGoodbye && members_.empty()) notices_.push_back({MeshNotice::Kind::Lost, 0, {}, {}});
+  Notify({MeshNotice::Kind::Delete, link.memberId, {}, {}});
+  // Everyone else gone without a goodbye: it is we who lost the session. Not so for the host:
+  // its session stays open, listed and joinable, whoever drops out of it.
+  if (data != kGoodbye && members_.empty() && !isHost_) Notify({MeshNotice::Kind::Lost, 0, {}, {}});
   UpdateHost();
 }
 
@@ -364,6 +405,7 @@ void SessionMesh::UpdateHost() {
 }
 
 bool SessionMesh::Send(std::uint32_t to, std::span<const std::uint8_t> message) {
+  std::lock_guard lock(mutex_);
   if (!host_) return false;
   auto bytes = dxwire::EncodeGameData(message);
   ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
@@ -375,7 +417,7 @@ bool SessionMesh::Send(std::uint32_t to, std::span<const std::uint8_t> message) 
     if (m.confirmed) enet_peer_send(m.peer, 0, packet);
   }
   if (packet->referenceCount == 0) enet_packet_destroy(packet);
-  // Out now rather than at the next drain: a message waits for no frame.
+  // Out now rather than at the next service tick: a message waits for nothing.
   enet_host_flush(host_);
   return matched;
 }
@@ -387,6 +429,7 @@ void SessionMesh::SendPacket(ENetPeer* peer, const dxwire::Bytes& bytes) {
 }
 
 void SessionMesh::Leave(int waitMs) {
+  std::lock_guard lock(mutex_);
   if (!host_) return;
   responder_.reset();
   std::vector<ENetPeer*> peers;
@@ -397,7 +440,8 @@ void SessionMesh::Leave(int waitMs) {
   }
   links_.clear();
   members_.clear();
-  notices_.clear();
+  unknownPeers_.clear();
+  queue_.Clear();
   const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
   auto pending = [&] {
     return std::any_of(peers.begin(), peers.end(),

@@ -7,11 +7,18 @@
 //
 // The mesh turns traffic into notices (a member came, left, sent a message; the session was
 // lost). The component fires them as events; the mesh itself never calls game code.
+//
+// Threads: after the open, all ENet work happens in Service() on the transport's thread, so
+// keep-alives, acknowledgements, retransmissions, the silence check and answers to searches go
+// on while the game's main thread is blocked. The main thread only sends (Send) and takes
+// notices from the queue (Next). One mutex guards ENet and the mesh's state; the queue has its
+// own, so taking notices never waits for network work.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,6 +26,7 @@
 #include <vector>
 
 #include "net/DXPlayWire.h"
+#include "net/NoticeQueue.h"
 #include "net/SessionDiscovery.h"
 #include "net/SessionNetwork.h"
 
@@ -39,8 +47,11 @@ class SessionMesh final : public ISession {
   // 5 and 8 s. ENet's own time-out stays behind ours as a backstop.
   static constexpr std::uint32_t kPingMs = 500, kSilenceLimitMs = 4000;
   static constexpr std::uint32_t kTimeoutMinimumMs = 5000, kTimeoutMaximumMs = 6000;
-  // A connection that has not introduced itself by then is dropped.
-  static constexpr std::chrono::seconds kHelloTimeout{5};
+  // A connection that has not introduced itself by then is dropped, and no more than
+  // kStrangerLimit such connections are kept: a newer one pushes out the oldest. The peer slots
+  // are sized so that strangers can never take the slots members need.
+  static constexpr std::chrono::milliseconds kHelloTimeout{2000};
+  static constexpr std::size_t kStrangerLimit = 16;
 
   // Creates a session as its host: binds the game port (the discovery port + 1 when free, so
   // that it can be forwarded, else any) and the discovery port. Throws MeshError.
@@ -58,18 +69,17 @@ class SessionMesh final : public ISession {
 
   const MeshMember& Local() const override { return local_; }
   std::vector<MeshMember> InitialMembers() const override;
-  bool IsHost() const override { return isHost_; }
-  // Sockets the receive thread waits on.
+  bool IsHost() const override { return isHost_.load(); }
+  // Sockets the transport's thread waits on.
   std::vector<int> Fds() const override;
   // Called with the discovery socket when this member becomes host and opens it.
   void SetNewFdListener(std::function<void(int)> listener) override { onNewFd_ = std::move(listener); }
 
-  // Answers searches and drops connections that never introduced themselves; cheap, once per
-  // drain.
-  void Housekeep() override;
-  // Handles waiting traffic until a notice is ready and hands it out; false when there is
-  // none now. Each call does a bounded amount of work.
-  bool Next(MeshNotice& out) override;
+  // Transport's thread: services ENet, answers searches, drops strangers and silent members.
+  // Each call does a bounded amount of work.
+  bool Service() override;
+  bool HasNotices() const override { return !queue_.Empty(); }
+  bool Next(MeshNotice& out) override { return queue_.Pop(out); }
   // Sends a game message reliably to one member or, with id 0, to every other member.
   // False when id names no member.
   bool Send(std::uint32_t to, std::span<const std::uint8_t> message) override;
@@ -95,6 +105,10 @@ class SessionMesh final : public ISession {
   enum class JoinState { None, Connecting, AwaitWelcome, Meeting, Failed };
 
   explicit SessionMesh(const MeshSettings& settings);
+  void Notify(MeshNotice notice);
+  void Housekeep();
+  void DropStrangers();
+  void EvictOldestStranger();
   void OpenHost(std::uint16_t preferredPort);
   void ConfigurePeer(_ENetPeer* peer);
   bool OpenResponder();
@@ -114,6 +128,8 @@ class SessionMesh final : public ISession {
   bool Joining() const { return joinState_ != JoinState::None; }
   SessionAdvert Advert() const;
 
+  // Guards ENet and everything below except the queue.
+  mutable std::mutex mutex_;
   std::string appId_;
   std::uint16_t discoveryPort_;
   int maxMembers_;
@@ -122,11 +138,14 @@ class SessionMesh final : public ISession {
   dxwire::InstanceId instance_{};
   MeshMember local_;
   _ENetHost* host_ = nullptr;
-  bool isHost_ = false;
+  std::atomic<bool> isHost_ = false;
   std::uint32_t nextSeq_ = 1;
   std::vector<Member> members_;  // remote members in list order
   std::unordered_map<_ENetPeer*, Link> links_;
-  std::deque<MeshNotice> notices_;
+  NoticeQueue queue_;
+  bool notified_ = false;  // a notice was queued during this Service()
+  // ENet peers busy with a connection we know nothing of yet, and since when.
+  std::unordered_map<_ENetPeer*, Clock::time_point> unknownPeers_;
   std::optional<DiscoveryResponder> responder_;
   std::function<void(int)> onNewFd_;
   JoinState joinState_ = JoinState::None;

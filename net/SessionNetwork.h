@@ -4,6 +4,7 @@
 // for headless tests (LocalSessionNetwork). TDXPlay keeps the member list, the errors and the
 // events; a network only finds, creates and joins sessions, and a session only turns traffic
 // into notices.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,9 +44,12 @@ struct MeshSettings {
   std::uint16_t discoveryPort = 0;
   int maxMembers = 6;
   int joinTimeoutMs = 5000;
+  // Bytes that may wait for the main thread; past them the session is lost.
+  std::size_t queueLimitBytes = 16u << 20;
 };
 
-// One open session, seen from its local member. Used on one thread only.
+// One open session, seen from its local member. Two threads use it: the transport's thread
+// calls Service, the main thread everything else; a session guards its own state.
 class ISession {
  public:
   virtual ~ISession() = default;
@@ -54,17 +58,23 @@ class ISession {
   virtual std::vector<MeshMember> InitialMembers() const = 0;
   // True while the local member is the oldest, that is the host.
   virtual bool IsHost() const = 0;
-  // Sockets for the receive thread to wait on; none for a session without sockets.
+  // Sockets for the transport's thread to wait on; none for a session without sockets.
   virtual std::vector<int> Fds() const = 0;
-  // Called with each socket opened later (a new host's discovery socket).
+  // Called (on the transport's thread) with each socket opened later: a new host's discovery
+  // socket. Set before the thread starts.
   virtual void SetNewFdListener(std::function<void(int)> listener) = 0;
-  // Once per drain, before Next: answers searches, drops strangers.
-  virtual void Housekeep() = 0;
-  // The next notice, if one is ready; each call does a bounded amount of work.
+  // Transport's thread: does the network work that is due (keep-alives, acknowledgements,
+  // answers to searches, strangers, silent members) and queues what happened. True when new
+  // notices were queued.
+  virtual bool Service() = 0;
+  // Any thread, lock-free: true when a notice waits for Next. Cheap enough for every frame.
+  virtual bool HasNotices() const = 0;
+  // Main thread: the oldest queued notice, if any.
   virtual bool Next(MeshNotice& out) = 0;
   // Sends a game message to one member or, with id 0, to every other; false when id is no member.
   virtual bool Send(std::uint32_t to, std::span<const std::uint8_t> message) = 0;
-  // Leaves with a goodbye, waiting at most waitMs for it to be taken.
+  // Leaves with a goodbye, waiting at most waitMs for it to be taken. The transport's thread
+  // has stopped by then.
   virtual void Leave(int waitMs) = 0;
 };
 

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -123,19 +122,6 @@ bool IsLocalAddress(std::uint32_t host) {
     if (reinterpret_cast<const sockaddr_in*>(i.ifa_addr)->sin_addr.s_addr == host) found = true;
   });
   return found;
-}
-
-std::optional<std::uint32_t> ResolveIpv4(const std::string& name) {
-  in_addr a{};
-  if (::inet_pton(AF_INET, name.c_str(), &a) == 1) return a.s_addr;
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_DGRAM;
-  addrinfo* res = nullptr;
-  if (::getaddrinfo(name.c_str(), nullptr, &hints, &res) != 0 || !res) return std::nullopt;
-  std::uint32_t host = reinterpret_cast<const sockaddr_in*>(res->ai_addr)->sin_addr.s_addr;
-  ::freeaddrinfo(res);
-  return host;
 }
 
 }  // namespace tw

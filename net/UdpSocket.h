@@ -51,7 +51,5 @@ bool IsLoopback(std::uint32_t host);
 std::vector<std::uint32_t> InterfaceBroadcasts();
 // True when host is one of this machine's addresses (loopback included).
 bool IsLocalAddress(std::uint32_t host);
-// Resolves a dotted address or host name to IPv4; nullopt when it cannot.
-std::optional<std::uint32_t> ResolveIpv4(const std::string& name);
 
 }  // namespace tw

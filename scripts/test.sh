@@ -2,7 +2,9 @@
 # Installs what is missing (as root), builds everything and runs every test:
 #   1. the whole suite (unit and end-to-end under a private Xvfb) on the normal build;
 #   2. the fuzz targets for a short, bounded time;
-#   3. the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+#   3. the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
+#   4. the session transport's tests (the one part with a thread of its own) under
+#      ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -63,3 +65,11 @@ echo "== tests under sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -L unit -LE nosan --timeout 600
+
+echo "== thread sanitizer build (session transport)"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_TSAN=ON \
+  -DTARNWICK_BENCH=OFF -DTARNWICK_ASSETS=OFF >/dev/null
+cmake --build build-tsan -j "$jobs" --target test_net net_test_peer
+echo "== transport tests under ThreadSanitizer"
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L unit --timeout 600

@@ -77,6 +77,18 @@ class ChildProcess {
       if (left.count() <= 0 || !ReadSome(static_cast<int>(left.count()))) return std::nullopt;
     }
   }
+  // Waits until at least count output lines start with prefix; false on time-out.
+  bool WaitForLines(const std::string& prefix, std::size_t count, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      std::size_t n = 0;
+      for (const auto& line : lines_) n += line.rfind(prefix, 0) == 0;
+      if (n >= count) return true;
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || !ReadSome(static_cast<int>(left.count()))) return false;
+    }
+  }
   const std::vector<std::string>& Lines() const { return lines_; }
 
  private:

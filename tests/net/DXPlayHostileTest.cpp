@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <random>
 
 #include "PeerLoop.h"
@@ -93,10 +94,20 @@ class RawPeer {
   }
   // Connects with the given connect data; true once ENet says connected.
   bool Connect(std::uint16_t port, std::uint32_t data) {
-    ENetAddress to{kLoopback, port};
-    peer_ = enet_host_connect(host_, &to, 1, data);
+    StartConnect(port, data);
     ENetEvent ev;
     return Wait(ev) && ev.type == ENET_EVENT_TYPE_CONNECT;
+  }
+  // Connects without waiting; Connected() tells when it is done.
+  void StartConnect(std::uint16_t port, std::uint32_t data) {
+    ENetAddress to{kLoopback, port};
+    peer_ = enet_host_connect(host_, &to, 1, data);
+  }
+  bool Connected() {
+    ENetEvent ev;
+    while (!connected_ && enet_host_service(host_, &ev, 0) > 0)
+      connected_ = ev.type == ENET_EVENT_TYPE_CONNECT;
+    return connected_;
   }
   void Send(const dxwire::Bytes& bytes) {
     enet_peer_send(peer_, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
@@ -132,6 +143,7 @@ class RawPeer {
   }
   ENetHost* host_;
   ENetPeer* peer_ = nullptr;
+  bool connected_ = false;
 };
 
 TEST(DXPlayHostile, PeersThatBreakTheHandshakeAreTurnedAway) {
@@ -180,6 +192,40 @@ TEST(DXPlayHostile, PeersThatBreakTheHandshakeAreTurnedAway) {
   EXPECT_EQ(host.Names(), (std::vector<std::string>{"Hugo", "Mia"}));
   EXPECT_EQ(host.Events("add").size(), 2u);
   EXPECT_TRUE(host.Run([](TDXPlay& p) { return p.IsHost(); }));
+  EXPECT_EQ(host.Errors(), std::vector<std::string>{});
+}
+
+// Connections that never introduce themselves cannot crowd out members: after 64 of them a
+// real member still joins, and a silent one is dropped after about two seconds.
+TEST(DXPlayHostile, SilentStrangersNeitherTakeMemberSlotsNorStay) {
+  const auto port = PortOfThisTest();
+  PeerLoop host(port), searcher(port);
+  host.Host("Lake", "Hugo");
+  const auto where = FindOnly(searcher);
+
+  // All at once, and the join right after them with less time than a stranger is allowed
+  // to stay: the member must get a slot while every stranger still holds one.
+  std::vector<std::unique_ptr<RawPeer>> strangers;
+  for (int i = 0; i < 64; ++i) {
+    strangers.push_back(std::make_unique<RawPeer>());
+    strangers.back()->StartConnect(where.host.port, SessionMesh::kConnectMagic);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + 3s;
+  for (bool all = false; !all && std::chrono::steady_clock::now() < deadline;) {
+    all = true;
+    for (auto& s : strangers) all = s->Connected() && all;
+  }
+  PeerLoop mia(port);
+  mia.Run([](TDXPlay& p) { p.JoinTimeout = 1500; });
+  mia.Join("Lake", "Mia");
+  EXPECT_EQ(mia.Names(), (std::vector<std::string>{"Mia", "Hugo"}));
+  EXPECT_TRUE(host.WaitForEvent("add", "Mia"));
+  strangers.clear();
+
+  RawPeer silent;
+  ASSERT_TRUE(silent.Connect(where.host.port, SessionMesh::kConnectMagic));
+  EXPECT_TRUE(silent.Listen(4000ms).disconnected);
+  EXPECT_EQ(host.Names(), (std::vector<std::string>{"Hugo", "Mia"}));
   EXPECT_EQ(host.Errors(), std::vector<std::string>{});
 }
 

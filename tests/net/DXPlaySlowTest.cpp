@@ -18,40 +18,109 @@ std::vector<std::string> PeerCommand(std::vector<std::string> args) {
   return args;
 }
 
-// A member killed with SIGKILL says no goodbye: the keep-alive finds it. With others left the
-// session goes on; left alone, the local member has lost the session.
-TEST(DXPlaySlow, KilledMembersAreDeletedAndALoneSurvivorLosesTheSession) {
+// A member killed with SIGKILL says no goodbye: the keep-alive finds it after 4 s of silence
+// (its last ping came up to half a second before the kill). A host keeps its session, listed
+// and joinable; a member that is not the host and is left alone has lost the session.
+TEST(DXPlaySlow, KilledMembersAreDeletedAfterFourSecondsOfSilence) {
   const auto port = PortOfThisTest();
   const auto portText = std::to_string(port);
-  PeerLoop host(port), anna(port), loner(port);
-  host.Host("Crowd", "Hugo");
-  anna.Join("Crowd", "Anna");
-  loner.Host("Alone", "Lena");
-  ChildProcess pat(PeerCommand({"join", portText, "127.0.0.1", "Crowd", "Pat"}));
-  ChildProcess quinn(PeerCommand({"join", portText, "127.0.0.1", "Alone", "Quinn"}));
-  ASSERT_TRUE(pat.WaitForLine("OPEN 3", 5s)) << (pat.Lines().empty() ? "" : pat.Lines().back());
-  ASSERT_TRUE(quinn.WaitForLine("OPEN 2", 5s));
-  ASSERT_TRUE(host.WaitForEvent("add", "Pat"));
-  ASSERT_TRUE(anna.WaitForEvent("add", "Pat"));
-  ASSERT_TRUE(loner.WaitForEvent("add", "Quinn"));
+  PeerLoop hugo(port), lena(port);
+  hugo.Host("Lake", "Hugo");
+  ChildProcess pat(PeerCommand({"join", portText, "127.0.0.1", "Lake", "Pat"}));
+  ASSERT_TRUE(pat.WaitForLine("OPEN 2", 5s)) << (pat.Lines().empty() ? "" : pat.Lines().back());
+  ChildProcess quinn(PeerCommand({"host", portText, "127.0.0.1", "Alone", "Quinn"}));
+  ASSERT_TRUE(quinn.WaitForLine("OPEN 1 1", 5s));
+  lena.Join("Alone", "Lena");
+  ASSERT_TRUE(hugo.WaitForEvent("add", "Pat"));
+  ASSERT_TRUE(quinn.WaitForLine("ADD Lena", 5s));
 
   const auto killed = std::chrono::steady_clock::now();
   pat.Kill();
   quinn.Kill();
-  ASSERT_TRUE(host.WaitForEvent("delete", "Pat", 7s));
+  ASSERT_TRUE(hugo.WaitForEvent("delete", "Pat", 7s));
   const auto seen = std::chrono::steady_clock::now() - killed;
-  ASSERT_TRUE(anna.WaitForEvent("delete", "Pat", 2s));
-  ASSERT_TRUE(loner.WaitForEvent("close", "", 2s));
-  EXPECT_LT(seen, 6s);
-  EXPECT_GT(seen, 1s);  // a time-out, not a goodbye
+  EXPECT_GE(seen, 3500ms);
+  EXPECT_LE(seen, 5000ms);
 
-  EXPECT_EQ(host.Names(), (std::vector<std::string>{"Hugo", "Anna"}));
-  EXPECT_EQ(anna.Names(), (std::vector<std::string>{"Anna", "Hugo"}));
-  EXPECT_TRUE(host.Events("lost").empty());
+  // The host, left alone, is still open and still found.
+  ASSERT_TRUE(lena.WaitForEvent("close", "", 3s));
+  EXPECT_TRUE(hugo.Events("lost").empty());
+  EXPECT_TRUE(hugo.Run([](TDXPlay& p) { return p.Opened() && p.IsHost(); }));
+  EXPECT_EQ(hugo.Names(), std::vector<std::string>{"Hugo"});
+  PeerLoop searcher(port);
+  searcher.SelectLoopback();
+  auto list = searcher.Run([](TDXPlay& p) { return p.SessionList(); });
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].Name, "Lake");
+  EXPECT_EQ(list[0].Members, 1);
+  searcher.Run([](TDXPlay& p) { p.JoinSession(0, "Otto"); });
+  EXPECT_TRUE(hugo.WaitForEvent("add", "Otto"));
+
   std::vector<std::string> kinds;
-  for (auto& e : loner.Events()) kinds.push_back(e.kind + (e.name.empty() ? "" : " " + e.name));
-  EXPECT_EQ(kinds, (std::vector<std::string>{"add Lena", "add Quinn", "delete Quinn", "lost", "close"}));
-  EXPECT_FALSE(loner.Run([](TDXPlay& p) { return p.Opened(); }));
+  for (auto& e : lena.Events()) kinds.push_back(e.kind + (e.name.empty() ? "" : " " + e.name));
+  EXPECT_EQ(kinds, (std::vector<std::string>{"add Lena", "delete Quinn", "lost", "close"}));
+  EXPECT_FALSE(lena.Run([](TDXPlay& p) { return p.Opened(); }));
+}
+
+// The host's main loop stops for 10 s, as behind an open message box, in a session of six:
+// nobody is deleted, searches still find the session, and the 1,000 messages sent to the host
+// meanwhile arrive after the stall, complete and in order.
+TEST(DXPlaySlow, AMainThreadStalledTenSecondsStaysInTheSession) {
+  const auto port = PortOfThisTest();
+  ChildProcess host(PeerCommand({"host", std::to_string(port), "127.0.0.1", "Lake", "Hugo"}));
+  ASSERT_TRUE(host.WaitForLine("OPEN 1 1", 5s));
+  std::vector<std::unique_ptr<PeerLoop>> members;
+  for (int i = 1; i < 6; ++i) {
+    members.push_back(std::make_unique<PeerLoop>(port));
+    members.back()->Join("Lake", "M" + std::to_string(i));
+  }
+  ASSERT_TRUE(host.WaitForLine("ADD M5 5", 5s));
+  for (auto& m : members) ASSERT_TRUE(m->WaitFor([](TDXPlay& p) { return p.Players().Count() == 6; }));
+
+  host.Write("stall 10");
+  ASSERT_TRUE(host.WaitForLine("STALL", 5s));
+  const auto stalled = std::chrono::steady_clock::now();
+  auto& sender = *members[0];
+  const auto hostId = sender.Run([](TDXPlay& p) { return p.Players()[1].ID(); });
+  for (int batch = 0; batch < 10; ++batch) {
+    sender.Run([&](TDXPlay& p) {
+      for (int k = batch * 100; k < batch * 100 + 100; ++k) {
+        std::string text = "no." + std::to_string(k);
+        p.SendToPlayers(hostId, text.data(), static_cast<int>(text.size()));
+      }
+    });
+    std::this_thread::sleep_for(200ms);
+  }
+  // Searches reach a host whose main thread is blocked (a full session is not listed, so one
+  // member steps out for the search and comes back).
+  members[4]->Run([](TDXPlay& p) { p.CloseSession(); });
+  PeerLoop searcher(port);
+  searcher.SelectLoopback();
+  auto list = searcher.Run([](TDXPlay& p) { return p.SessionList(); });
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].Name, "Lake");
+  members[4]->Join("Lake", "M5");
+  EXPECT_LT(std::chrono::steady_clock::now() - stalled, 9s) << "the checks above ran after the stall";
+
+  // After the stall: everything, in order, and nobody deleted but the one that left politely.
+  ASSERT_TRUE(host.WaitForLine("MSG M1 no.999", 20s));
+  std::vector<std::string> received;
+  for (const auto& line : host.Lines())
+    if (line.rfind("MSG M1 ", 0) == 0) received.push_back(line.substr(7));
+  ASSERT_EQ(received.size(), 1000u);
+  for (int k = 0; k < 1000; ++k) ASSERT_EQ(received[k], "no." + std::to_string(k));
+  ASSERT_TRUE(host.WaitForLines("ADD M5 5", 2, 5s));
+  for (const auto& line : host.Lines()) {
+    EXPECT_NE(line, "LOST");
+    if (line.rfind("DELETE", 0) == 0) {
+      EXPECT_EQ(line, "DELETE M5 5");
+    }
+  }
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(members[i]->Events("lost").empty()) << i;
+    for (const auto& e : members[i]->Events("delete")) EXPECT_EQ(e.name, "M5") << i;
+    EXPECT_EQ(members[i]->Names().size(), 6u) << i;
+  }
 }
 
 // A session hosted in one network namespace is found by a broadcast search from another and

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -58,11 +60,20 @@ TEST(DXPlay, OperationsRefuseWhatTheyCannotDo) {
   play.TCPIPSetting.HostName = "127.0.0.1";
   play.SearchTime = 100;
   play.SelectProvider(TDXPlay::kTCPIPProvider);
-  EXPECT_EQ(ErrorOf([&] { play.OpenSession(false, "Nowhere", "Anna"); }),
-            "Session 'Nowhere' not found");
+  // Joins go by row; without a search there is no row to join.
+  EXPECT_EQ(ErrorOf([&] { play.JoinSession(0, "Anna"); }), "Session '#0' not found");
   // A failed open leaves nothing open and forgets the provider, as every close does.
   EXPECT_FALSE(play.Opened());
   EXPECT_EQ(play.ProviderName(), "");
+  play.SelectProvider(TDXPlay::kTCPIPProvider);
+  play.RefreshSessionList();
+  EXPECT_EQ(ErrorOf([&] { play.JoinSession(0, "Anna"); }), "Session '#0' not found");
+  play.SelectProvider(TDXPlay::kTCPIPProvider);
+  play.RefreshSessionList();
+  EXPECT_EQ(ErrorOf([&] { play.JoinSession(-1, "Anna"); }), "Session '#-1' not found");
+  play.SelectProvider(TDXPlay::kTCPIPProvider);
+  EXPECT_EQ(ErrorOf([&] { play.OpenSession(false, "Lake", "Anna"); }), "Session Lake cannot be opened");
+  EXPECT_EQ(ErrorOf([&] { play.JoinSession(0, ""); }), "Player name is not specified");
 
   play.SelectProvider(TDXPlay::kTCPIPProvider);
   EXPECT_EQ(ErrorOf([&] { play.OpenSession(true, std::string(65, 'L'), "Anna"); }),
@@ -99,7 +110,8 @@ TEST(DXPlay, FailuresOfTheNetworkAreReportedInTheTransportsWords) {
   EXPECT_EQ(ErrorOf([&] { play.OpenSession(true, "Lake", "Anna"); }), "Session Lake cannot be opened");
   play.SelectProvider(TDXPlay::kTCPIPProvider);
   net.searchFails = false;
-  EXPECT_EQ(ErrorOf([&] { play.OpenSession(false, "Lake", "Anna"); }), "Session Lake cannot be opened");
+  play.RefreshSessionList();
+  EXPECT_EQ(ErrorOf([&] { play.JoinSession(0, "Anna"); }), "Session Lake cannot be opened");
   EXPECT_FALSE(play.Opened());
   EXPECT_EQ(closes, 0);
 }
@@ -348,7 +360,7 @@ TEST_P(DXPlayOn, SelectingAProviderLeavesTheSession) {
   EXPECT_TRUE(host.WaitForEvent("delete", "Mia", 1000ms));
   // The provider is ready again: the session can be found and joined anew.
   EXPECT_EQ(SessionNames(member), std::vector<std::string>{"Lake"});
-  member.Run([](TDXPlay& p) { p.OpenSession(false, "Lake", "Mia"); });
+  member.Run([](TDXPlay& p) { p.JoinSession(0, "Mia"); });
   EXPECT_EQ(member.Names(), (std::vector<std::string>{"Mia", "Hugo"}));
 }
 
@@ -374,7 +386,7 @@ TEST_P(DXPlayOn, TheOldestMemberTakesOverWhenTheHostLeaves) {
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].Name, "Lake");
   EXPECT_EQ(list[0].Members, 2);
-  cleo.Run([](TDXPlay& p) { p.OpenSession(false, "Lake", "Cleo"); });
+  cleo.Run([](TDXPlay& p) { p.JoinSession(0, "Cleo"); });
   EXPECT_EQ(cleo.Names(), (std::vector<std::string>{"Cleo", "Anna", "Bo"}));
   EXPECT_TRUE(anna.WaitForEvent("add", "Cleo"));
   EXPECT_TRUE(bo.WaitForEvent("add", "Cleo"));
@@ -385,25 +397,60 @@ TEST_P(DXPlayOn, TheOldestMemberTakesOverWhenTheHostLeaves) {
   EXPECT_FALSE(cleo.Run([](TDXPlay& p) { return p.IsHost(); }));
 }
 
-TEST_P(DXPlayOn, ASeventhMemberIsRefused) {
+// A full session is not listed, and comes back when a member leaves; a row found while there
+// was room is refused once the session has filled.
+TEST_P(DXPlayOn, FullSessionsAreNotListedAndRefuseLateJoiners) {
   const auto port = PortOfThisTest();
   std::vector<std::unique_ptr<PeerLoop>> peers;
   for (int i = 0; i < 7; ++i) peers.push_back(std::make_unique<PeerLoop>(port, net()));
   peers[0]->Host("Full", "P0");
-  for (int i = 1; i < 6; ++i) peers[i]->Join("Full", "P" + std::to_string(i));
+  for (int i = 1; i < 5; ++i) peers[i]->Join("Full", "P" + std::to_string(i));
+  auto& late = *peers[6];
+  late.SelectLoopback();
+  ASSERT_EQ(SessionNames(late), std::vector<std::string>{"Full"});
+  peers[5]->Join("Full", "P5");
   ASSERT_TRUE(peers[0]->WaitFor([](TDXPlay& p) { return p.Players().Count() == 6; }));
 
-  EXPECT_EQ(ErrorOf([&] { peers[6]->Join("Full", "P6"); }), "Session Full cannot be opened");
-  EXPECT_FALSE(peers[6]->Run([](TDXPlay& p) { return p.Opened(); }));
-  EXPECT_TRUE(peers[6]->Events().empty());
-  std::this_thread::sleep_for(200ms);
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(peers[i]->Names().size(), 6u) << i;
+  EXPECT_EQ(ErrorOf([&] { late.Run([](TDXPlay& p) { p.JoinSession(0, "P6"); }); }),
+            "Session Full cannot be opened");
+  EXPECT_FALSE(late.Run([](TDXPlay& p) { return p.Opened(); }));
+  EXPECT_TRUE(late.Events().empty());
+  late.SelectLoopback();
+  EXPECT_EQ(SessionNames(late), std::vector<std::string>{});
+  for (int i = 0; i < 6; ++i)
+    EXPECT_TRUE(peers[i]->WaitFor([](TDXPlay& p) { return p.Players().Count() == 6; })) << i;
 
   // Once someone leaves there is room again.
   peers[5]->Run([](TDXPlay& p) { p.CloseSession(); });
   ASSERT_TRUE(peers[0]->WaitFor([](TDXPlay& p) { return p.Players().Count() == 5; }));
-  peers[6]->Join("Full", "P6");
-  EXPECT_EQ(peers[6]->Names().size(), 6u);
+  late.SelectLoopback();
+  EXPECT_EQ(SessionNames(late), std::vector<std::string>{"Full"});
+  late.Run([](TDXPlay& p) { p.JoinSession(0, "P6"); });
+  EXPECT_EQ(late.Names().size(), 6u);
+}
+
+// Two sessions under the one default name are two rows, and each row joins its own host.
+TEST_P(DXPlayOn, EachRowJoinsItsOwnHostWhateverTheNames) {
+  const auto port = PortOfThisTest();
+  PeerLoop hugo(port, net()), ivan(port, net()), mia(port, net());
+  hugo.Host("GAME", "Hugo");
+  ivan.Host("GAME", "Ivan");
+  mia.SelectLoopback();
+  ASSERT_EQ(SessionNames(mia), (std::vector<std::string>{"GAME", "GAME"}));
+
+  std::vector<std::string> hosts;
+  for (int row : {0, 1}) {
+    mia.SelectLoopback();
+    hosts.push_back(mia.Run([row](TDXPlay& p) {
+      p.RefreshSessionList();
+      p.JoinSession(row, "Mia");
+      return p.Players()[1].Name();
+    }));
+  }
+  std::sort(hosts.begin(), hosts.end());
+  EXPECT_EQ(hosts, (std::vector<std::string>{"Hugo", "Ivan"}));
+  EXPECT_TRUE(hugo.WaitForEvent("add", "Mia"));
+  EXPECT_TRUE(ivan.WaitForEvent("add", "Mia"));
 }
 
 // A handler that closes the session while a drain runs (the game does so on some messages)
@@ -433,6 +480,44 @@ TEST_P(DXPlayOn, AHandlerMayCloseTheSessionMidDrain) {
   EXPECT_EQ(member.Errors(), std::vector<std::string>{});
 }
 
+// A main thread that stops draining for good cannot make the queue grow without end: past its
+// bound the session is lost, and what was queued before that is still delivered in order.
+TEST_P(DXPlayOn, AQueuePastItsBoundLosesTheSession) {
+  const auto port = PortOfThisTest();
+  PeerLoop host(port, net()), member(port, net());
+  member.Run([](TDXPlay& p) { p.ReceiveQueueLimit = 64 * 1024; });
+  host.Host("Lake", "Hugo");
+  member.Join("Lake", "Mia");
+  ASSERT_TRUE(host.WaitForEvent("add", "Mia"));
+
+  std::atomic<bool> blocked = false;
+  std::thread blocker([&] {
+    member.Run([&](TDXPlay&) {
+      blocked = true;
+      std::this_thread::sleep_for(1500ms);
+    });
+  });
+  while (!blocked) std::this_thread::sleep_for(1ms);
+  host.Run([](TDXPlay& p) {
+    for (int i = 0; i < 100; ++i) {
+      std::vector<std::uint8_t> b(4000, static_cast<std::uint8_t>(i));
+      p.SendToPlayers(0, b.data(), static_cast<int>(b.size()));
+    }
+  });
+  blocker.join();
+  ASSERT_TRUE(member.WaitForEvent("close", "", 5000ms));
+  auto events = member.Events();
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events[events.size() - 2].kind, "lost");
+  auto msgs = member.Events("msg");
+  EXPECT_GT(msgs.size(), 0u);
+  EXPECT_LT(msgs.size(), 100u);
+  for (std::size_t i = 0; i < msgs.size(); ++i) EXPECT_EQ(msgs[i].bytes[0], i);
+  // It left with a goodbye: the host goes on without it.
+  EXPECT_TRUE(host.WaitForEvent("delete", "Mia", 2000ms));
+  EXPECT_TRUE(host.Events("lost").empty());
+}
+
 // In memory a member can be cut off at once: the same rules as a killed game, without the wait.
 TEST(DXPlayLocal, AVanishedMemberIsDeletedAndALoneSurvivorLosesTheSession) {
   LocalSessionNetwork net;
@@ -453,12 +538,33 @@ TEST(DXPlayLocal, AVanishedMemberIsDeletedAndALoneSurvivorLosesTheSession) {
   for (auto& e : pat.Events()) kinds.push_back(e.kind + (e.name.empty() ? "" : " " + e.name));
   EXPECT_EQ(kinds, (std::vector<std::string>{"add Pat", "delete Hugo", "delete Anna", "lost", "close"}));
 
+  // The host left alone by a time-out keeps its session, still listed and joinable.
   net.Vanish(anna.Run([](TDXPlay& p) { return p.LocalPlayer().ID(); }));
-  ASSERT_TRUE(host.WaitForEvent("close", ""));
+  ASSERT_TRUE(host.WaitForEvent("delete", "Anna"));
   kinds.clear();
   for (auto& e : host.Events()) kinds.push_back(e.kind + (e.name.empty() ? "" : " " + e.name));
   EXPECT_EQ(kinds, (std::vector<std::string>{"add Hugo", "add Anna", "add Pat", "delete Pat",
-                                              "delete Anna", "lost", "close"}));
+                                              "delete Anna"}));
+  EXPECT_TRUE(host.Run([](TDXPlay& p) { return p.Opened() && p.IsHost(); }));
+  PeerLoop cleo(0, &net);
+  cleo.Join("Crowd", "Cleo");
+  EXPECT_EQ(cleo.Names(), (std::vector<std::string>{"Cleo", "Hugo"}));
+}
+
+// A host that vanishes leaves its one member alone: that member was no host, so it has lost
+// the session.
+TEST(DXPlayLocal, AMemberLeftAloneByItsVanishedHostLosesTheSession) {
+  LocalSessionNetwork net;
+  PeerLoop host(0, &net), anna(0, &net);
+  host.Host("Pair", "Hugo");
+  anna.Join("Pair", "Anna");
+  ASSERT_TRUE(host.WaitForEvent("add", "Anna"));
+  net.Vanish(host.Run([](TDXPlay& p) { return p.LocalPlayer().ID(); }));
+  ASSERT_TRUE(anna.WaitForEvent("close", ""));
+  EXPECT_EQ(anna.Events("lost").size(), 1u);
+  // The vanished host itself keeps its (now empty) session open.
+  EXPECT_TRUE(host.WaitForEvent("delete", "Anna"));
+  EXPECT_TRUE(host.Events("lost").empty());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // PeerLoop: one copy of the game's transport with a main loop of its own, on its own thread, as
-// in a real game: the receive thread wakes the loop, the loop drains with Poll(). Tests talk to
+// in a real game: the transport's thread wakes the loop, the loop drains with Poll(). Tests talk to
 // the transport only through Run(), which executes on that loop, so nothing is shared unsafely.
 #include <chrono>
 #include <condition_variable>
@@ -124,12 +124,20 @@ class PeerLoop {
     SelectLoopback();
     Run([&](TDXPlay& p) { p.OpenSession(true, session, player); });
   }
+  // Searches and joins the first row that carries this session name.
   void Join(const std::string& session, const std::string& player) {
     SelectLoopback();
     Run([&](TDXPlay& p) {
       p.RefreshSessionList();
-      p.OpenSession(false, session, player);
+      p.JoinSession(RowOf(p, session), player);
     });
+  }
+  // The first row of the session list with this name, or the list's length.
+  static int RowOf(TDXPlay& p, const std::string& session) {
+    const auto& list = p.SessionList();
+    int row = 0;
+    while (row < static_cast<int>(list.size()) && list[static_cast<std::size_t>(row)].Name != session) ++row;
+    return row;
   }
 
   std::vector<Recorded>& RecordedOnLoop() { return events_; }

@@ -6,19 +6,24 @@
 //   net_test_peer join   <port> <host name> <session> <player>
 //   net_test_peer search <port> <host name>
 //
+// A joiner joins the first row of its search that carries the session name.
+//
 // Output: "OPEN <members> <host 0|1>", "ADD <name> <index>", "DELETE <name> <index>",
 // "MSG <name> <text>", "HOST" (took over as host), "LOST", "CLOSE", "FOUND <session> <members>
-// <maximum>", "END", "ERROR <text>". Input: "send <text>" (to every other member), "quit"; end
-// of input also quits.
+// <maximum>", "END", "ERROR <text>", "STALL <seconds>" (a stall begins). Input: "send <text>"
+// (to every other member), "stall <seconds>" (the main loop sleeps that long without draining
+// the transport, as behind an open message box), "quit"; end of input also quits.
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "net/DXPlay.h"
 
@@ -64,7 +69,14 @@ int Run(int argc, char** argv) {
   play.OnSessionLost = [&](tw::TDXPlay&) { Say("LOST"); };
   play.OnClose = [&](tw::TDXPlay&) { Say("CLOSE"); };
 
-  play.OpenSession(mode == "host", argv[4], argv[5]);
+  if (mode == "host") {
+    play.OpenSession(true, argv[4], argv[5]);
+  } else {
+    const auto& list = play.SessionList();
+    int row = 0;
+    while (row < static_cast<int>(list.size()) && list[static_cast<std::size_t>(row)].Name != argv[4]) ++row;
+    play.JoinSession(row, argv[5]);
+  }
   Say("OPEN " + std::to_string(play.Players().Count()) + " " + (play.IsHost() ? "1" : "0"));
 
   bool wasHost = play.IsHost();
@@ -90,6 +102,11 @@ int Run(int argc, char** argv) {
         if (line == "quit") {
           play.CloseSession();
           return 0;
+        }
+        if (line.rfind("stall ", 0) == 0) {
+          const double seconds = std::atof(line.c_str() + 6);
+          Say("STALL " + line.substr(6));
+          std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         }
         if (line.rfind("send ", 0) == 0) {
           std::string text = line.substr(5);
