@@ -25,6 +25,7 @@
 #include "engine/Scheduler.h"
 #include "engine/VirtualKeys.h"
 #include "persist/ConfigRecord.h"
+#include "persist/HttpClient.h"
 #include "world/Game.h"
 
 namespace tw {
@@ -129,6 +130,10 @@ class TForm1 : public TFormParts, public TGame {
   // Stores the finished game's score under the typed name, saves, removes the game and opens
   // the high-score table.
   void confirmHighScoreName() override;
+  // Sends the finished game's score to the world table: the server check, then the submission.
+  // False (after "Can't connect to server!") when the check failed; the submission's own
+  // outcome is never known.
+  bool sendWorldScore();
   // Shows a message box whose closing key must not act again in the game: the next release of
   // Enter, Escape or Space is swallowed.
   void ShowDismissableMessage(const std::string& text);
@@ -141,6 +146,7 @@ class TForm1 : public TFormParts, public TGame {
 
   // [SECTION] components the game state does not hold
   TDXTimer DXTimer1;
+  TIdHTTP IdHTTP1;
 
  private:
   // Start-up's sprites that live for the whole run: catch-list icons, check box, menu
@@ -171,6 +177,7 @@ class TForm1 : public TFormParts, public TGame {
 
   IMusicPlayer* music_ = nullptr;  // none: the platform has no audio
   TPostedKeys postedKeys_;
+  TNoHttpSocket noNetwork_;  // IdHTTP1's socket when the platform has no network
 
   bool terminated_ = false;
   bool created_ = false;

@@ -10,6 +10,7 @@
 #include "engine/Clock.h"
 #include "engine/DisplayBackend.h"
 #include "engine/Input.h"
+#include "persist/HttpSocket.h"
 
 namespace tw {
 
@@ -47,6 +48,8 @@ struct TPlatform {
   // Asks the window manager to minimise the window; the game hears back through its minimised
   // event. Empty: the window cannot be minimised.
   std::function<void()> minimise = nullptr;
+  // The network for the world high scores; none: every request fails as if offline.
+  IHttpSocket* http = nullptr;
 };
 
 class TRecordedMessages : public IMessageBox {

@@ -1,6 +1,6 @@
 // Tarnwick: the program entry. Builds the real platform (SDL window, keyboard, joystick,
-// clock, message boxes, the desktop's opener, the sound device with the effects and the music),
-// creates the game window, runs the loop, then the link step.
+// clock, message boxes, the desktop's opener, the network, the sound device with the effects
+// and the music), creates the game window, runs the loop, then the link step.
 #include <SDL.h>
 
 #include <cstdio>
@@ -16,6 +16,7 @@
 #include "audio/SdlWaveList.h"
 #include "engine/SdlDisplay.h"
 #include "engine/SdlInput.h"
+#include "persist/PosixHttpSocket.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ int main(int, char**) {
     tw::TSdlWaveList waves(exeDir);
     tw::TSdlMusicPlayer music;
     tw::TAudio audio{waves, music};
-    tw::TPlatform platform{display, input, clock, boxes, shell, &audio, {}};
+    tw::TPosixHttpSocket network;
+    tw::TPlatform platform{display, input, clock, boxes, shell, &audio, {}, &network};
     platform.minimise = [&display] {
       if (SDL_Window* window = display.Window()) SDL_MinimizeWindow(window);
     };
