@@ -125,7 +125,8 @@ TEST(HttpClient, EveryOtherStatusAndEveryBrokenReplyFails) {
       {"close-delimited too large", "HTTP/1.0 200 OK\r\n\r\n" + big, 0},
       {"chunk too large", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFFFFFFFFFFFFF\r\n", 0},
       {"chunks too large", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n80000\r\n" +
-                               std::string(0x80000, 'a') + "\r\n80001\r\n", 0},
+                               std::string(0x80000, 'a') + "\r\n80001\r\n" + std::string(0x80001, 'b') +
+                               "\r\n0\r\n\r\n", 0},
       {"folded header", "HTTP/1.1 200 OK\r\nA: x\r\n y\r\nContent-Length: 0\r\n\r\n", 0},
       {"bad length", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n", 0},
       {"line too long", "HTTP/1.1 200 OK\r\nX: " + std::string(kMaxReplyLine, 'y') + "\r\n\r\n", 0},
