@@ -134,8 +134,8 @@ class TForm1 : public TFormParts, public TGame {
   // False (after "Can't connect to server!") when the check failed; the submission's own
   // outcome is never known.
   bool sendWorldScore();
-  // Shows a message box whose closing key must not act again in the game: the next release of
-  // Enter, Escape or Space is swallowed.
+  // Shows a message box with waitForDismissKey set while it is up, so that no key acts in the
+  // game meanwhile.
   void ShowDismissableMessage(const std::string& text);
 
   // [SECTION] sound and music

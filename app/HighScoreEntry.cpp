@@ -77,10 +77,12 @@ void TForm1::RemoveFinishedGame() {
 }
 
 void TForm1::ShowDismissableMessage(const std::string& text) {
-  // The key that closes the box may still arrive here as a release; it must not act again.
-  // The keyboard handler clears the flag when it swallows that release.
+  // Keys are swallowed while the box is up. The box closes on the release of its key (SDL's
+  // boxes do), so once it has returned no stray release is left to swallow: a flag still set
+  // would eat the player's next Enter.
   waitForDismissKey = true;
   ShowMessage(text);
+  waitForDismissKey = false;
 }
 
 }  // namespace tw

@@ -1,6 +1,7 @@
 // A score server's reply is untrusted: the reader must refuse anything malformed or over its
 // bounds with THttpError, never read out of bounds, and never hand back more than it allows.
 // The input arrives in pieces of varying size, as from a real socket.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -109,13 +109,17 @@ TEST(HighScoreEntry, AFailedSaveIsShownOnceAndTheScoreIsEnteredOnce) {
   EXPECT_EQ(form.config.highScores[0].Name.Str(), "Ann");
 }
 
-TEST(HighScoreEntry, TheKeyThatClosesAMessageDoesNotActAgain) {
+TEST(HighScoreEntry, KeysAreSwallowedOnlyWhileTheMessageIsUp) {
   TFormHarness h;
   TForm1& form = h.Start();
   ReachNameEntry(h, 5000);
+  bool heldWhileUp = false;
+  h.messages.onShow = [&](const std::string&) {
+    heldWhileUp = form.waitForDismissKey;
+    Release(form, vk::Return);  // a key that reaches the game while the box is up
+  };
   form.ShowDismissableMessage("Can't connect to server!");
-  EXPECT_TRUE(form.waitForDismissKey);
-  Release(form, vk::Return);  // the release of the Enter that closed the box
+  EXPECT_TRUE(heldWhileUp);
   EXPECT_EQ(form.sceneName, "EnterName");
   EXPECT_FALSE(form.waitForDismissKey);
   Release(form, vk::Return);
@@ -204,16 +208,14 @@ TEST(HighScoreEntry, AServerThatCannotTakeTheScoreKeepsTheDialogAndTheTable) {
     EXPECT_EQ(form.highScoreName, "Rules") << c.name;
     EXPECT_TRUE(form.submitCheckBox->Shown) << c.name;
     EXPECT_FALSE(form.submittingScore) << c.name;
+    EXPECT_FALSE(form.waitForDismissKey) << c.name;
     EXPECT_TRUE(std::equal(before.begin(), before.end(), form.config.highScores.begin(),
                            [](const THighScoreEntry& a, const THighScoreEntry& b) {
                              return a.Name.Str() == b.Name.Str() && a.Score.Plain() == b.Score.Plain();
                            }))
         << c.name;
 
-    // The release of the key that closed the box does nothing; with the box cleared, Enter
-    // stores the score here only.
-    Release(form, vk::Return);
-    EXPECT_EQ(form.sceneName, "EnterName") << c.name;
+    // With the box cleared, Enter stores the score here only.
     form.config.submitWorldScore = false;
     Release(form, vk::Return);
     EXPECT_EQ(form.sceneName, "HiScores") << c.name;
