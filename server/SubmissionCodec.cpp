@@ -39,6 +39,8 @@ std::optional<std::string> DecodeSubmissionLetters(std::string_view encoded) {
   if (encoded.size() > kMaxEncodedSubmission) return std::nullopt;
   const std::size_t bits = encoded.size() * 5;
   const std::size_t fill = bits % 8;  // zero bits the encoder put in front
+  // The encoder fills to the next multiple of 5 only: a whole letter of fill is not its work.
+  if (fill >= 5) return std::nullopt;
   std::string plain;
   plain.reserve(bits / 8);
   unsigned accumulator = 0;

@@ -144,3 +144,28 @@ play_to_name_entry() {
   done
   [ -n "$reached" ] || fail "four games and not one catch: no name entry"
 }
+
+# A quicker way to the name entry: a few strokes of the hook, then Escape and "Yes" to end the
+# game at once; a game that caught nothing goes back to the menu and is played again. Fails
+# after six games without a catch. The level's screenshot goes to e2e-shots/<prefix>_5_level.png.
+quit_to_name_entry() {
+  local game stroke
+  for game in 1 2 3 4 5 6; do
+    cursor_on_seven
+    keys Down Return
+    sleep 1
+    [ "$game" = 1 ] && e2e_shot "${1}_5_level"
+    for stroke in $(seq 8); do
+      hold Down 0.7
+      sleep 0.6
+    done
+    keys Escape
+    sleep 0.5
+    keys Return
+    sleep 1.5
+    [ "$(probe)" = entry ] && return 0
+    echo "game $game caught nothing; playing again"
+    sleep 1
+  done
+  fail "six games and not one catch: no name entry"
+}

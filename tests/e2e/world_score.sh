@@ -61,7 +61,7 @@ table_before=$(md5sum <"$e2e_folder/Config.cfg")
 # --- A game to the name entry, the name typed and the box ticked, with no server listening.
 e2e_start
 sleep 2
-play_to_name_entry world
+quit_to_name_entry world
 keys BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
 xdotool keydown Shift_L
 keys w

@@ -1,6 +1,7 @@
 // Reading the game's submissions back: the letters to text, the text to fields.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ TEST(SubmissionCodec, DecodesWhatTheGameEncodes) {
   EXPECT_EQ(DecodeSubmissionLetters("9C2VD"), std::nullopt);  // a fill bit that is not zero
   EXPECT_EQ(DecodeSubmissionLetters("GC2VI"), std::nullopt);  // no I in the alphabet
   EXPECT_EQ(DecodeSubmissionLetters("gc2vd"), std::nullopt);
+  EXPECT_EQ(DecodeSubmissionLetters("AGC2VD"), std::nullopt);  // more fill than the encoder writes
   EXPECT_EQ(DecodeSubmissionLetters(std::string(kMaxEncodedSubmission + 8, 'A')), std::nullopt);
 }
 
@@ -53,6 +55,48 @@ TEST(SubmissionCodec, TakesOnlyWellFormedTexts) {
     EXPECT_FALSE(ParseSubmission(filled(bad), why)) << bad;
   }
   EXPECT_FALSE(ParseSubmission("type=0|name=Al|score=1234|key=T|p=XY|add=|z=00", why)) << "not a multiple of 5";
+}
+
+// Random damage to good submissions, both to the letters and to the text under them: nothing
+// may crash, letters that decode must be the encoding of their text, and a text that parses
+// must be exactly the game's own text for the fields read from it.
+TEST(SubmissionCodec, SurvivesDamagedSubmissions) {
+  std::mt19937 random(20261212);
+  auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+  const std::vector<std::string> seeds = {SubmissionText("Rules", 4321, 'T', "abcDEF123", "Opts"),
+                                          SubmissionText("A", 0, 'K', "", ""),
+                                          SubmissionText("ZZZZZZZZZZZZ", 4294967295u, 'Z', "t", "OptionsNam")};
+  const std::string alphabet = "ABCDEFGHJKLMNPQRSTUVWXY123456789";
+  const std::string interesting = std::string("|=019aZ <>&\xff\0-", 17) + alphabet;
+  auto damage = [&](std::string text, const std::string& characters) {
+    for (int edits = 1 + int(pick(3)); edits > 0 && !text.empty(); --edits) {
+      const std::size_t at = pick(text.size());
+      switch (pick(4)) {
+        case 0: text[at] = characters[pick(characters.size())]; break;
+        case 1: text.insert(at, 1, characters[pick(characters.size())]); break;
+        case 2: text.erase(at, 1 + pick(3)); break;
+        default: text.resize(at); break;
+      }
+    }
+    return text;
+  };
+  int taken = 0;
+  for (int i = 0; i < 100000; ++i) {
+    const std::string& seed = seeds[pick(seeds.size())];
+    const std::string letters = i % 2 ? damage(encodeSubmission(seed), alphabet + "IO0a")
+                                      : encodeSubmission(damage(seed, interesting));
+    const auto plain = DecodeSubmissionLetters(letters);
+    if (!plain) continue;
+    ASSERT_EQ(encodeSubmission(*plain), letters);
+    std::string why;
+    const auto submission = ParseSubmission(*plain, why);
+    if (!submission) continue;
+    ++taken;
+    ASSERT_EQ(SubmissionText(submission->name, submission->score, submission->key, submission->token,
+                             submission->add),
+              *plain);
+  }
+  EXPECT_GT(taken, 0);  // some damage leaves a good submission (a changed digit, say)
 }
 
 }  // namespace
