@@ -97,6 +97,7 @@ TEST(HttpClient, ReadsSizedChunkedAndCloseDelimitedBodies) {
                    "4;ext=1\r\nOK|1\r\n9\r\n|2|3|TOK|\r\n0\r\nTrailer: x\r\n\r\n"}, "OK|1|2|3|TOK|"},
       {"closed", {"HTTP/1.0 200 OK\r\n\r\nuntil the end", true}, "until the end"},
       {"no content", {"HTTP/1.1 204 No Content\r\n\r\n"}, ""},
+      {"not modified", {"HTTP/1.1 304 Not Modified\r\nContent-Length: 99\r\n\r\n"}, ""},
       {"after 100", {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nOK"}, "OK"},
   };
   for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ServerFixture.h"
+#include "server/SubmissionCodec.h"
 
 namespace tw::scores {
 namespace {
@@ -82,6 +83,14 @@ TEST_P(BothStores, EveryMalformedOrUnauthorisedSubmissionStoresNothing) {
          http.Get(server.CheckAddress());
          try {
            return http.Get(server.SubmissionAddress("IIIIIIII"));
+         } catch (const THttpProtocolError& e) {
+           return std::to_string(e.code);
+         }
+       }},
+      {"oversized submission", [&] {
+         http.Get(server.CheckAddress());
+         try {
+           return http.Get(server.SubmissionAddress(std::string(kMaxEncodedSubmission + 8, 'A')));
          } catch (const THttpProtocolError& e) {
            return std::to_string(e.code);
          }
