@@ -41,6 +41,7 @@ struct TFormParts {
   TFontLibrary fonts;
   TTextCache textCache;
   TCanvas overlayCanvas;  // the game knows it as Canvas
+  TNoHttpSocket noNetwork;  // the HTTP client's socket when the platform has no network
 };
 
 class TForm1 : public TFormParts, public TGame {
@@ -177,7 +178,6 @@ class TForm1 : public TFormParts, public TGame {
 
   IMusicPlayer* music_ = nullptr;  // none: the platform has no audio
   TPostedKeys postedKeys_;
-  TNoHttpSocket noNetwork_;  // IdHTTP1's socket when the platform has no network
 
   bool terminated_ = false;
   bool created_ = false;

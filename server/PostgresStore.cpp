@@ -16,7 +16,8 @@ const char* const kSchema =
     "CREATE TABLE IF NOT EXISTS tokens(token TEXT PRIMARY KEY, expires BIGINT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS scores(id BIGSERIAL PRIMARY KEY, name TEXT NOT NULL,"
     " score BIGINT NOT NULL, add_name TEXT NOT NULL, submitted BIGINT NOT NULL, address TEXT NOT NULL);"
-    "CREATE INDEX IF NOT EXISTS scores_best ON scores(score DESC, id);";
+    "CREATE INDEX IF NOT EXISTS scores_best ON scores(score DESC, id);"
+    "CREATE INDEX IF NOT EXISTS tokens_expiry ON tokens(expires);";
 
 // A query result, cleared with its owner.
 class TResult {

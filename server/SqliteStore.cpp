@@ -13,7 +13,8 @@ const char* const kSchema =
     "CREATE TABLE IF NOT EXISTS tokens(token TEXT PRIMARY KEY, expires INTEGER NOT NULL);"
     "CREATE TABLE IF NOT EXISTS scores(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL,"
     " score INTEGER NOT NULL, add_name TEXT NOT NULL, submitted INTEGER NOT NULL, address TEXT NOT NULL);"
-    "CREATE INDEX IF NOT EXISTS scores_best ON scores(score DESC, id);";
+    "CREATE INDEX IF NOT EXISTS scores_best ON scores(score DESC, id);"
+    "CREATE INDEX IF NOT EXISTS tokens_expiry ON tokens(expires);";
 
 // A prepared statement, finalised with its owner.
 class TStatement {
