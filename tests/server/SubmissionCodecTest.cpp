@@ -67,7 +67,8 @@ TEST(SubmissionCodec, SurvivesDamagedSubmissions) {
                                           SubmissionText("A", 0, 'K', "", ""),
                                           SubmissionText("ZZZZZZZZZZZZ", 4294967295u, 'Z', "t", "OptionsNam")};
   const std::string alphabet = "ABCDEFGHJKLMNPQRSTUVWXY123456789";
-  const std::string interesting = std::string("|=019aZ <>&\xff\0-", 17) + alphabet;
+  static constexpr char kInteresting[] = "|=019aZ <>&\xff\0-";
+  const std::string interesting = std::string(kInteresting, sizeof kInteresting - 1) + alphabet;
   auto damage = [&](std::string text, const std::string& characters) {
     for (int edits = 1 + int(pick(3)); edits > 0 && !text.empty(); --edits) {
       const std::size_t at = pick(text.size());
