@@ -33,6 +33,7 @@ TForm1::TForm1(TPlatform& platform_, std::filesystem::path exeDir_, std::filesys
     : TFormParts(platform_, std::move(exeDir_), std::move(configDir_)),
       TGame(scheduler, screen, platform_.input, overlayCanvas),
       DXTimer1(scheduler),
+      IdHTTP1(platform_.http ? *platform_.http : noNetwork),
       postedKeys_(scheduler) {
   scheduler.OnError = [this](std::exception_ptr error) { ShowError(error); };
   if (platform.audio) {

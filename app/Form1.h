@@ -25,6 +25,7 @@
 #include "engine/Scheduler.h"
 #include "engine/VirtualKeys.h"
 #include "persist/ConfigRecord.h"
+#include "persist/HttpClient.h"
 #include "world/Game.h"
 
 namespace tw {
@@ -44,6 +45,7 @@ struct TFormParts {
   TFontLibrary fonts;
   TTextCache textCache;
   TCanvas overlayCanvas;  // the game knows it as Canvas
+  TNoHttpSocket noNetwork;  // the HTTP client's socket when the platform has no network
 };
 
 class TForm1 : public TFormParts, public TGame {
@@ -134,8 +136,12 @@ class TForm1 : public TFormParts, public TGame {
   // Stores the finished game's score under the typed name, saves, removes the game and opens
   // the high-score table.
   void confirmHighScoreName() override;
-  // Shows a message box whose closing key must not act again in the game: the next release of
-  // Enter, Escape or Space is swallowed.
+  // Sends the finished game's score to the world table: the server check, then the submission.
+  // False (after "Can't connect to server!") when the check failed; the submission's own
+  // outcome is never known.
+  bool sendWorldScore();
+  // Shows a message box with waitForDismissKey set while it is up, so that no key acts in the
+  // game meanwhile.
   void ShowDismissableMessage(const std::string& text);
 
   // [SECTION] sound and music
@@ -146,6 +152,7 @@ class TForm1 : public TFormParts, public TGame {
 
   // [SECTION] components the game state does not hold
   TDXTimer DXTimer1;
+  TIdHTTP IdHTTP1;
 
  private:
   // Start-up's sprites that live for the whole run: catch-list icons, check box, menu

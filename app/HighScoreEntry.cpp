@@ -1,8 +1,10 @@
-// The end of the name entry: the new score goes into the local table, the table is saved, the
-// finished game is taken down and the high-score screen shows the new entry.
+// The end of the name entry: the score goes to the world table when the box is ticked, then into
+// the local table, the table is saved, the finished game is taken down and the high-score
+// screen shows the new entry.
 #include "app/Form1.h"
 #include "audio/Music.h"
 #include "persist/HighScores.h"
+#include "persist/WorldScores.h"
 #include "ui/Mouse.h"
 #include "ui/Screens.h"
 #include "world/Ask.h"
@@ -12,7 +14,9 @@
 namespace tw {
 
 void TForm1::confirmHighScoreName() {
-  // Sending to the world table comes first; until that client exists the score stays local.
+  // A world table that cannot be reached keeps the dialog open with nothing stored: the player
+  // may try again, or clear the box and keep the score here only.
+  if (config.submitWorldScore && !sendWorldScore()) return;
 
   TPlayer* local = LocalPlayer();
   if (local) placeHighScore(config.highScores, highScoreName, local->Score);
@@ -30,6 +34,36 @@ void TForm1::confirmHighScoreName() {
   HandleClick(*this);
 }
 
+bool TForm1::sendWorldScore() {
+  submittingScore = true;
+  if (submitCheckBox) submitCheckBox->Shown = false;
+  // The requests block the loop: "Wait Please..." must be on screen before they start.
+  DXTimer1Timer(0);
+
+  std::string reply;
+  try {
+    reply = IdHTTP1.Get(scoreServer.CheckAddress());
+  } catch (const THttpError&) {
+    reply.clear();
+  }
+  if (!ServerCheckPassed(reply)) {
+    ShowDismissableMessage("Can't connect to server!");
+    submittingScore = false;
+    if (submitCheckBox) submitCheckBox->Shown = true;
+    return false;
+  }
+
+  const TPlayer* local = LocalPlayer();
+  const std::uint32_t score = local ? local->Score.Plain() : 0;
+  const std::string text = SubmissionText(highScoreName, score, SubmissionKey(), CutToken(reply), config.optionsName.Str());
+  try {
+    IdHTTP1.Get(scoreServer.SubmissionAddress(encodeSubmission(text)));
+  } catch (const THttpError&) {
+    // The server check passed; the local entry is stored all the same.
+  }
+  return true;
+}
+
 void TForm1::RemoveFinishedGame() {
   if (questionBox) questionBox->Kill();
   questionBox = nullptr;
@@ -43,10 +77,12 @@ void TForm1::RemoveFinishedGame() {
 }
 
 void TForm1::ShowDismissableMessage(const std::string& text) {
-  // The key that closes the box may still arrive here as a release; it must not act again.
-  // The keyboard handler clears the flag when it swallows that release.
+  // Keys are swallowed while the box is up. The box closes on the release of its key (SDL's
+  // boxes do), so once it has returned no stray release is left to swallow: a flag still set
+  // would eat the player's next Enter.
   waitForDismissKey = true;
   ShowMessage(text);
+  waitForDismissKey = false;
 }
 
 }  // namespace tw

@@ -11,6 +11,7 @@
 #include "engine/DisplayBackend.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "persist/HttpSocket.h"
 
 namespace tw {
 
@@ -50,6 +51,8 @@ struct TPlatform {
   std::function<void()> minimise = nullptr;
   // Diagnostics; writes nothing unless the program set it up.
   TLog log{};
+  // The network for the world high scores; none: every request fails as if offline.
+  IHttpSocket* http = nullptr;
 };
 
 class TRecordedMessages : public IMessageBox {

@@ -1,6 +1,6 @@
 // Tarnwick: the program entry. Builds the real platform (SDL window, keyboard, joystick,
-// clock, message boxes, the desktop's opener, the sound device with the effects and the music),
-// creates the game window, runs the loop, then the link step.
+// clock, message boxes, the desktop's opener, the network, the sound device with the effects
+// and the music), creates the game window, runs the loop, then the link step.
 #include <SDL.h>
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "engine/Log.h"
 #include "engine/SdlDisplay.h"
 #include "engine/SdlInput.h"
+#include "persist/PosixHttpSocket.h"
 
 #ifndef TARNWICK_DATA_FROM_BIN
 #define TARNWICK_DATA_FROM_BIN "../share/tarnwick"
@@ -102,7 +103,8 @@ int main(int, char**) {
     tw::TSdlWaveList waves(dataDir);
     tw::TSdlMusicPlayer music;
     tw::TAudio audio{waves, music};
-    tw::TPlatform platform{display, input, clock, boxes, shell, &audio, {}, log};
+    tw::TPosixHttpSocket network;
+    tw::TPlatform platform{display, input, clock, boxes, shell, &audio, {}, log, &network};
     platform.minimise = [&display] {
       if (SDL_Window* window = display.Window()) SDL_MinimizeWindow(window);
     };

@@ -11,6 +11,7 @@ packages=(
   fonts-comic-neue fonts-liberation2 fonts-dejavu-core
   xvfb xauth xdotool imagemagick x11-utils x11-xkb-utils e2fsprogs
   iproute2 procps xdg-utils python3
+  libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql
 )
 
 missing=()

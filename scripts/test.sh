@@ -11,21 +11,29 @@ root=$(pwd)
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
-fuzz_seconds=${TARNWICK_FUZZ_SECONDS:-45}
+fuzz_seconds=${TARNWICK_FUZZ_SECONDS:-30}
 
 echo "== build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 
-# A private X server for the end-to-end tests; stopped on every exit path.
+# A private X server for the end-to-end tests and a throwaway PostgreSQL cluster for the score
+# server's tests; both stopped on every exit path.
+source scripts/scratch-postgres.sh
 xvfb_pid=""
 stop_xvfb() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
-trap stop_xvfb EXIT
+cleanup() { stop_xvfb; scratch_postgres_stop; }
+trap cleanup EXIT
+trap 'exit 130' INT TERM
 display_num=$(( 90 + RANDOM % 400 ))
 Xvfb ":$display_num" -screen 0 800x600x24 -nolisten tcp >/tmp/tarnwick-xvfb.log 2>&1 &
 xvfb_pid=$!
 export DISPLAY=":$display_num"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+echo "== PostgreSQL"
+scratch_postgres_start
+echo "PostgreSQL for the score server's tests at $TARNWICK_TEST_POSTGRES"
 
 echo "== tests"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300

@@ -19,8 +19,4 @@ void KillQuestionBox(TGame& game);
 // "ExitGame?" answered by the cursor: 1 (YES) ends the game, anything else resumes it at once.
 void answerExitGame(TGame& game);
 
-// The publisher's pages, opened with the desktop's opener.
-inline constexpr const char* kHomePage = "http://www.tarnwick.example/";
-inline constexpr const char* kWorldTablePage = "http://www.tarnwick.example/cgi/version.pl?prg=Tarnwick&show&type=0";
-
 }  // namespace tw

@@ -164,7 +164,7 @@ void ClickOnMenu(TGame& game) {
     case 2: showOptions(game); break;
     case 3: showHighScores(game); break;
     case 4: showHelp(game); break;
-    case 5: game.openShell(kHomePage); break;
+    case 5: game.openShell(game.scoreServer.HomePage()); break;
     case 6: showQuestion(game, "Exit?"); break;  // opens on YES
     case 7: showLobby(game); break;
     default: break;
@@ -211,7 +211,7 @@ void ClickOnScores(TGame& game) {
   game.PlayWave("Poimal");
   switch (game.menuCursor) {
     case 1: clearHighScores(game.config.highScores); break;
-    case 2: game.openShell(kWorldTablePage); break;
+    case 2: game.openShell(game.scoreServer.TablePage()); break;
     case 3: showMainMenu(game); break;
     default: break;
   }

@@ -26,6 +26,7 @@
 #include "engine/SpriteEngine.h"
 #include "persist/ConfigRecord.h"
 #include "persist/ScoreMask.h"
+#include "persist/WorldScores.h"
 
 namespace tw {
 
@@ -128,6 +129,8 @@ class TGame : public TSpriteContext {
   TCanvas& Canvas;             // the overlay canvas over the back surface
   IWaveList* Waves = nullptr;  // none: effects do nothing
   IMatchLink* Match = nullptr; // none: not in a match
+  // The world high-score server: its home page, its table page, the submission.
+  TScoreServer scoreServer = ConfiguredScoreServer();
 
   // The root every sprite is created under.
   TSprite& Root();

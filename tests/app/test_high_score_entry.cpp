@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
+#include "../persist/LoopbackServer.h"
 #include "FormHarness.h"
+#include "persist/PosixHttpSocket.h"
+#include "persist/WorldScores.h"
 #include "persist/ConfigFile.h"
 #include "world/Chk.h"
 #include "world/Player.h"
@@ -105,17 +109,136 @@ TEST(HighScoreEntry, AFailedSaveIsShownOnceAndTheScoreIsEnteredOnce) {
   EXPECT_EQ(form.config.highScores[0].Name.Str(), "Ann");
 }
 
-TEST(HighScoreEntry, TheKeyThatClosesAMessageDoesNotActAgain) {
+TEST(HighScoreEntry, KeysAreSwallowedOnlyWhileTheMessageIsUp) {
   TFormHarness h;
   TForm1& form = h.Start();
   ReachNameEntry(h, 5000);
+  bool heldWhileUp = false;
+  h.messages.onShow = [&](const std::string&) {
+    heldWhileUp = form.waitForDismissKey;
+    Release(form, vk::Return);  // a key that reaches the game while the box is up
+  };
   form.ShowDismissableMessage("Can't connect to server!");
-  EXPECT_TRUE(form.waitForDismissKey);
-  Release(form, vk::Return);  // the release of the Enter that closed the box
+  EXPECT_TRUE(heldWhileUp);
   EXPECT_EQ(form.sceneName, "EnterName");
   EXPECT_FALSE(form.waitForDismissKey);
   Release(form, vk::Return);
   EXPECT_EQ(form.sceneName, "HiScores");
+}
+
+// ---------------------------------------------------------------------------------------------
+// With the box ticked, against a real server on loopback
+
+using Steps = std::vector<test::TLoopbackServer::TStep>;
+
+std::string Ok(const std::string& body) {
+  return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// True when some pixel of the rectangle has the colour.
+bool ColourIn(const TSurface& frame, int left, int top, int right, int bottom, TColor colour) {
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x)
+      if (frame.Pixel(x, y) == ColorToPixel(colour)) return true;
+  return false;
+}
+
+TEST(HighScoreEntry, ATickedBoxSendsTheCheckThenTheScoreAndStoresItHere) {
+  test::TLoopbackServer server(Steps{{Ok("OK|1.0|Tarnwick|600|TOK42|")}, {Ok("OK|stored|")}});
+  TFormHarness h;
+  TPosixHttpSocket network;
+  h.platform.http = &network;
+  TForm1& form = h.Start();
+  form.scoreServer = TScoreServer(server.Base());
+  form.config.optionsName.Assign("Opts");
+  ReachNameEntry(h, 4321);
+  form.config.submitWorldScore = true;
+  form.highScoreName = "Rules";
+  const int presents = h.display.presents;
+  Release(form, vk::Return);
+
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].substr(0, requests[0].find('\r')), "GET /cgi/version.pl?version&prg=Tarnwick HTTP/1.1");
+  const std::string text = SubmissionText("Rules", 4321, SubmissionKey(), "TOK42", "Opts");
+  EXPECT_EQ(requests[1].substr(0, requests[1].find('\r')),
+            "GET /cgi/version.pl?hs&prg=Tarnwick&inf=" + encodeSubmission(text) + " HTTP/1.1");
+  EXPECT_EQ(server.Connections(), 1);
+
+  // One frame went out before the wait, and it says so.
+  EXPECT_EQ(h.display.presents, presents + 1);
+  EXPECT_TRUE(ColourIn(h.display.lastFrame, 330, 285, 420, 310, form.highlightColour));  // past the typed name
+
+  EXPECT_EQ(form.config.highScores[0].Name.Str(), "Rules");
+  EXPECT_EQ(form.sceneName, "HiScores");
+  EXPECT_FALSE(form.submittingScore);
+  EXPECT_TRUE(h.messages.shown.empty());
+}
+
+TEST(HighScoreEntry, AServerThatCannotTakeTheScoreKeepsTheDialogAndTheTable) {
+  struct Case {
+    const char* name;
+    Steps steps;
+    bool listening;
+  };
+  const std::vector<Case> cases = {
+      {"no server", {}, false},
+      {"server error", {{"HTTP/1.1 500 Oops\r\nContent-Length: 0\r\n\r\n"}}, true},
+      {"not OK", {{Ok("NO|closed|")}}, true},
+      {"redirect", {{"HTTP/1.1 302 Found\r\nLocation: /elsewhere\r\nContent-Length: 0\r\n\r\n"}}, true},
+  };
+  for (const Case& c : cases) {
+    std::optional<test::TLoopbackServer> server;
+    server.emplace(c.steps);
+    const std::string base = server->Base();
+    if (!c.listening) server.reset();
+    TFormHarness h;
+    TPosixHttpSocket network;
+    h.platform.http = &network;
+    TForm1& form = h.Start();
+    form.scoreServer = TScoreServer(base);
+    ReachNameEntry(h, 4321);
+    const auto before = form.config.highScores;
+    form.config.submitWorldScore = true;
+    form.highScoreName = "Rules";
+    Release(form, vk::Return);
+
+    EXPECT_EQ(h.messages.shown, std::vector<std::string>{"Can't connect to server!"}) << c.name;
+    EXPECT_EQ(form.sceneName, "EnterName") << c.name;
+    EXPECT_EQ(form.highScoreName, "Rules") << c.name;
+    EXPECT_TRUE(form.submitCheckBox->Shown) << c.name;
+    EXPECT_FALSE(form.submittingScore) << c.name;
+    EXPECT_FALSE(form.waitForDismissKey) << c.name;
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), form.config.highScores.begin(),
+                           [](const THighScoreEntry& a, const THighScoreEntry& b) {
+                             return a.Name.Str() == b.Name.Str() && a.Score.Plain() == b.Score.Plain();
+                           }))
+        << c.name;
+
+    // With the box cleared, Enter stores the score here only.
+    form.config.submitWorldScore = false;
+    Release(form, vk::Return);
+    EXPECT_EQ(form.sceneName, "HiScores") << c.name;
+    EXPECT_EQ(form.config.highScores[0].Name.Str(), "Rules") << c.name;
+    if (server) EXPECT_EQ(server->Requests().size(), 1u) << c.name;
+  }
+}
+
+TEST(HighScoreEntry, AFailedSubmissionAfterAGoodCheckStillStoresHere) {
+  test::TLoopbackServer server(Steps{{Ok("OK|1.0|Tarnwick|600|TOK|")}, {"HTTP/1.1 400 Bad\r\nContent-Length: 0\r\n\r\n"}});
+  TFormHarness h;
+  TPosixHttpSocket network;
+  h.platform.http = &network;
+  TForm1& form = h.Start();
+  form.scoreServer = TScoreServer(server.Base());
+  ReachNameEntry(h, 4321);
+  form.config.submitWorldScore = true;
+  form.highScoreName = "Rules";
+  Release(form, vk::Return);
+  EXPECT_TRUE(h.messages.shown.empty());
+  EXPECT_EQ(form.sceneName, "HiScores");
+  EXPECT_EQ(form.config.highScores[0].Name.Str(), "Rules");
+  EXPECT_EQ(server.Requests().size(), 2u);
 }
 
 }  // namespace

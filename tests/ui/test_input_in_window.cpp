@@ -113,10 +113,12 @@ TEST_F(InputInWindow, TheResultsOkLeavesTheMatchThroughAPostedEscape) {
 }
 
 TEST_F(InputInWindow, WebPagesGoToTheDesktopsOpener) {
+  form.scoreServer = TScoreServer("http://scores.test:8080/");
   ClickAt(300, 430);  // Visit Our Website
   ClickAt(300, 335);  // High Scores
   ClickAt(400, 470);  // World High Scores
-  EXPECT_EQ(h.shell.opened, (std::vector<std::string>{kHomePage, kWorldTablePage}));
+  EXPECT_EQ(h.shell.opened, (std::vector<std::string>{"http://scores.test:8080/",
+                                                      "http://scores.test:8080/cgi/version.pl?prg=Tarnwick&show&type=0"}));
 }
 
 }  // namespace

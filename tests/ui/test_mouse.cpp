@@ -193,7 +193,7 @@ TEST_F(Mouse, MainMenuItems) {
       {285, "Options", {}},
       {335, "HiScores", {}},
       {380, "Help", {}},
-      {430, "Menu", {std::string("open ") + kHomePage}},
+      {430, "Menu", {"open " + game.scoreServer.HomePage()}},
       {480, "Exit?", {}},
       {190, "MP", {}},
   };
@@ -292,7 +292,7 @@ TEST_F(Mouse, HighScoreScreenItems) {
   }
   EXPECT_TRUE(game.calls.empty());  // not saved here
   ClickAt(400, 470);                // World
-  EXPECT_EQ(game.calls, Calls{std::string("open ") + kWorldTablePage});
+  EXPECT_EQ(game.calls, Calls{"open " + game.scoreServer.TablePage()});
   ClickAt(100, 515);
   EXPECT_EQ(game.sceneName, "Menu");
 }

@@ -1,0 +1,113 @@
+#include "persist/PosixHttpSocket.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace tw {
+namespace {
+
+// Owns one socket descriptor.
+class TFd {
+ public:
+  explicit TFd(int fd = -1) : fd_(fd) {}
+  ~TFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TFd(const TFd&) = delete;
+  TFd& operator=(const TFd&) = delete;
+  int Get() const { return fd_; }
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+// Waits until fd is ready for events; false on time-out.
+bool WaitFor(int fd, short events, int timeoutMs) {
+  pollfd p{fd, events, 0};
+  for (;;) {
+    const int n = ::poll(&p, 1, timeoutMs);
+    if (n > 0) return true;
+    if (n == 0) return false;
+    if (errno != EINTR) return false;
+  }
+}
+
+class TPosixConnection : public IHttpConnection {
+ public:
+  TPosixConnection(int fd, int timeoutMs) : fd_(fd), timeoutMs_(timeoutMs) {}
+
+  void Send(std::string_view data) override {
+    while (!data.empty()) {
+      if (!WaitFor(fd_.Get(), POLLOUT, timeoutMs_)) throw THttpError("the server does not take the request");
+      const ssize_t n = ::send(fd_.Get(), data.data(), data.size(), MSG_NOSIGNAL);
+      if (n < 0) {
+        if (errno == EINTR || errno == EAGAIN) continue;
+        throw THttpError(std::string("send failed: ") + std::strerror(errno));
+      }
+      data.remove_prefix(std::size_t(n));
+    }
+  }
+
+  std::size_t Receive(char* buffer, std::size_t max) override {
+    for (;;) {
+      if (!WaitFor(fd_.Get(), POLLIN, timeoutMs_)) throw THttpError("the server did not answer in time");
+      const ssize_t n = ::recv(fd_.Get(), buffer, max, 0);
+      if (n >= 0) return std::size_t(n);
+      if (errno == EINTR || errno == EAGAIN) continue;
+      throw THttpError(std::string("receive failed: ") + std::strerror(errno));
+    }
+  }
+
+ private:
+  TFd fd_;
+  int timeoutMs_;
+};
+
+// One attempt at one resolved address; the connected descriptor or -1.
+int ConnectOne(const addrinfo& a, int timeoutMs) {
+  TFd fd(::socket(a.ai_family, a.ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a.ai_protocol));
+  if (fd.Get() < 0) return -1;
+  if (::connect(fd.Get(), a.ai_addr, a.ai_addrlen) != 0) {
+    if (errno != EINPROGRESS) return -1;
+    if (!WaitFor(fd.Get(), POLLOUT, timeoutMs)) return -1;
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(fd.Get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) return -1;
+  }
+  // Requests are small and answered at once: no waiting to fill a packet.
+  const int one = 1;
+  ::setsockopt(fd.Get(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  return fd.Release();
+}
+
+}  // namespace
+
+std::unique_ptr<IHttpConnection> TPosixHttpSocket::Connect(const std::string& host, std::uint16_t port) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  const std::string service = std::to_string(port);
+  if (const int rc = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found); rc != 0)
+    throw THttpError("cannot resolve " + host + ": " + ::gai_strerror(rc));
+  int fd = -1;
+  for (const addrinfo* a = found; a && fd < 0; a = a->ai_next) fd = ConnectOne(*a, timeoutMs_);
+  ::freeaddrinfo(found);
+  if (fd < 0) throw THttpError("cannot connect to " + host + ":" + service);
+  return std::make_unique<TPosixConnection>(fd, timeoutMs_);
+}
+
+}  // namespace tw
