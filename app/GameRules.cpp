@@ -58,7 +58,7 @@ void TForm1::startGame() {
   players[0]->Score = TMaskedScore();
 
   if (config.musicOn) PlayTune(kGameTune);
-  sceneName = "Game";
+  sceneName = Scene::Game;
   nextLevel(0);
 }
 
@@ -88,7 +88,7 @@ void TForm1::endGame() {
 
   if (!gameEnded) {
     // Escape during play: ask first; "Yes" sets gameEnded and comes back here.
-    showQuestion(*this, "ExitGame?");
+    showQuestion(*this, Scene::ExitGame);
     return;
   }
 
@@ -105,7 +105,7 @@ void TForm1::endGame() {
     Timer2.SetEnabled(true);
     if (submitCheckBox) submitCheckBox->Shown = true;
     // The name entry removes the game once the name is confirmed.
-    showQuestion(*this, "EnterName");
+    showQuestion(*this, Scene::EnterName);
     return;
   }
   if (!singlePlayer && !leftMatch) {
@@ -184,7 +184,7 @@ void TForm1::Timer1Timer() {
   }
   stopAllSounds();
   PlayWave("Over");
-  showQuestion(*this, "GameOver");
+  showQuestion(*this, Scene::GameOver);
   gameEnded = true;
   paused = true;
   Timer1.SetEnabled(false);
@@ -206,7 +206,7 @@ void TForm1::Timer4Timer() {
 // ---------------------------------------------------------------------------------------------
 // Pausing
 
-bool TForm1::SinglePlayerLevelRunning() const { return sceneName == "Game" && singlePlayer; }
+bool TForm1::SinglePlayerLevelRunning() const { return sceneName == Scene::Game && singlePlayer; }
 
 void TForm1::PauseLevel() {
   paused = true;
@@ -243,7 +243,7 @@ void TForm1::StartMatch() {
     local->LevelsWon = 0;
     local->Penalty = 0;
   }
-  sceneName = "Game";
+  sceneName = Scene::Game;
   levelNumber = 0;
   Timer5.SetEnabled(true);
   nextLevel(0);
@@ -291,7 +291,7 @@ void TForm1::ShowMatchResults() {
       Match->SendShort(IMatchLink::kScoreQuery, 0);
     }
   }
-  sceneName = "Game";
+  sceneName = Scene::Game;
   Timer2.SetEnabled(true);
   if (resultsBoard) resultsBoard->Visible = true;
   Timer5.SetEnabled(false);

@@ -235,7 +235,7 @@ void DrawHud(TGame& game) {
 // -----------------------------------------------------------------------------------------------
 
 void DrawOptionsBlock(TGame& game) {
-  if (game.sceneName != "Options") return;
+  if (game.sceneName != Scene::Options) return;
   const bool shown[3] = {game.config.windowedMode, game.config.musicOn, game.config.soundOn};
   for (int pair = 0; pair < 3; ++pair) {
     TMenuB* first = Button(game, 2 * pair + 1);
@@ -266,7 +266,7 @@ void DrawCreditLine(TGame& game) {
 }
 
 void DrawHighScoresBlock(TGame& game) {
-  if (game.sceneName != "HiScores") return;
+  if (game.sceneName != Scene::HiScores) return;
   TCanvas& canvas = game.Canvas;
   SetFont(canvas, kCourier, 16, fsBold, kRed);
   for (int rank = 1; rank <= 10; ++rank) {
@@ -281,14 +281,14 @@ void DrawHighScoresBlock(TGame& game) {
 }
 
 void DrawMultiplayerBlock(TGame& game) {
-  const std::string& scene = game.sceneName;
-  if (scene == "EnterIP")
+  const TScene scene = game.sceneName;
+  if (scene == Scene::EnterIP)
     DrawEnterAddress(game);
-  else if (scene == "EnterName")
+  else if (scene == Scene::EnterName)
     DrawEnterName(game);
-  else if (scene == "MP2")
+  else if (scene == Scene::MP2)
     DrawMatchRoom(game);
-  else if (scene == "MP")
+  else if (scene == Scene::MP)
     DrawLobby(game);
 }
 
@@ -312,7 +312,7 @@ void RunSpawner(TGame& game) {
 }
 
 void DrawGameBlock(TGame& game, TResultsTable& results) {
-  if (game.sceneName != "Game") return;
+  if (game.sceneName != Scene::Game) return;
   TCanvas& canvas = game.Canvas;
   if (!game.Timer2Running()) {
     SetFont(canvas, kComic, 16, fsRegular, game.highlightColour);
@@ -370,13 +370,13 @@ void DrawResults(TGame& game, TResultsTable& results) {
 }
 
 void DrawGameOverBanner(TGame& game) {
-  if (game.sceneName != "GameOver" && game.sceneName != "GameOver2") return;
+  if (game.sceneName != Scene::GameOver && game.sceneName != Scene::GameOver2) return;
   SetFont(game.Canvas, kComic, 25, fsBold, game.highlightColour);
   game.Canvas.TextOut(270, 280, "GAME OVER");
 }
 
 void DrawExitQuestion(TGame& game) {
-  if (game.sceneName != "Exit?" && game.sceneName != "ExitGame?") return;
+  if (game.sceneName != Scene::Exit && game.sceneName != Scene::ExitGame) return;
   TCanvas& canvas = game.Canvas;
   SetFont(canvas, kComic, 25, fsBold, clBlack);
   canvas.TextOut(300, 200, "EXIT GAME?");

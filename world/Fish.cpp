@@ -123,7 +123,7 @@ void TFish::ChooseSpecies(std::uint8_t species) {
 
 void TFish::Advance(int moveCount) {
   if (IsDead()) return;
-  if ((game_.sceneName != "Game" && game_.sceneName != "ExitGame?") || Level != game_.levelNumber) {
+  if ((game_.sceneName != Scene::Game && game_.sceneName != Scene::ExitGame) || Level != game_.levelNumber) {
     Kill();
     return;
   }

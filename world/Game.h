@@ -26,6 +26,7 @@
 #include "engine/SpriteEngine.h"
 #include "persist/ConfigRecord.h"
 #include "persist/ScoreMask.h"
+#include "world/Scene.h"
 
 namespace tw {
 
@@ -149,7 +150,7 @@ class TGame : public TSpriteContext {
 
   // -------------------------------------------------------------------------------------------
   // [SECTION] scene and screens
-  std::string sceneName = "Menu";
+  TScene sceneName = Scene::Menu;
   std::uint8_t frameCounter = 0;
   std::uint8_t menuCursor = 7;
   std::uint8_t savedMenuCursor = 7;

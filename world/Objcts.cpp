@@ -84,7 +84,7 @@ TObjcts::~TObjcts() {
 
 void TObjcts::Advance(int moveCount) {
   if (IsDead()) return;
-  if (Level != game_.levelNumber || (game_.sceneName != "Game" && game_.sceneName != "ExitGame?")) {
+  if (Level != game_.levelNumber || (game_.sceneName != Scene::Game && game_.sceneName != Scene::ExitGame)) {
     Kill();
     return;
   }

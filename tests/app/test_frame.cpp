@@ -81,7 +81,7 @@ TEST_F(Frame, StartUpPutsUpTheFixedSpritesAndTheMainMenu) {
   ASSERT_NE(form.titleSprite, nullptr);
   ASSERT_NE(form.logoSprite, nullptr);
   EXPECT_TRUE(form.titleSprite->Visible && form.logoSprite->Visible);
-  EXPECT_EQ(form.sceneName, "Menu");
+  EXPECT_EQ(form.sceneName, Scene::Menu);
   EXPECT_EQ(form.menuCursor, 7);
   EXPECT_EQ(form.savedMenuCursor, 7);
   ASSERT_NE(form.screenButtons[7], nullptr);
@@ -186,7 +186,7 @@ TEST_F(Frame, HudTextLandsOnItsPlaces) {
   test::StartBusyLevel(form, {.fish = 0, .objects = 0, .bubbles = 0, .score = 88888888});
   Step();
   const TSurface withHud = Surface();
-  form.sceneName = "ExitGame?";  // same sprites, no play text
+  form.sceneName = Scene::ExitGame;  // same sprites, no play text
   Step();
   const TSurface without = Surface();
 
@@ -237,7 +237,7 @@ TEST_F(Frame, PauseIsShownOnlyInASinglePlayerGameAndTheBannerOtherwise) {
 
 TEST_F(Frame, ExitQuestionLightsTheChosenAnswerInItsOwnPlace) {
   form.menuCursor = 1;
-  showQuestion(form, "Exit?");
+  showQuestion(form, Scene::Exit);
   TCanvas& canvas = form.Canvas;
   canvas.Font = {"Comic Sans MS", 25, fsBold, clBlack};
   const int yesEnd = 320 + canvas.TextWidth("YES");
@@ -282,17 +282,17 @@ TEST_F(Frame, ResumeTimerPutsTheGameBackOnlyWhenNothingHoldsIt) {
   struct Case {
     const char* what;
     bool single;
-    const char* scene;
+    TScene scene;
     bool banner, paused, bonus;
     bool resumes;
   };
   const Case cases[] = {
-      {"single after a level start", true, "Game", false, false, false, true},
-      {"single, paused", true, "Game", false, true, false, false},
-      {"single, time bonus counting", true, "Game", false, false, true, false},
-      {"match, banner up", false, "Game", true, false, false, true},
-      {"match, no banner", false, "Game", false, false, false, false},
-      {"single, after a question", true, "ExitGame?", false, false, false, true},
+      {"single after a level start", true, Scene::Game, false, false, false, true},
+      {"single, paused", true, Scene::Game, false, true, false, false},
+      {"single, time bonus counting", true, Scene::Game, false, false, true, false},
+      {"match, banner up", false, Scene::Game, true, false, false, true},
+      {"match, no banner", false, Scene::Game, false, false, false, false},
+      {"single, after a question", true, Scene::ExitGame, false, false, false, true},
   };
   test::StartBusyLevel(form, {.fish = 0, .objects = 0, .bubbles = 0});
   TPlayer& player = *form.players[0];
@@ -311,7 +311,7 @@ TEST_F(Frame, ResumeTimerPutsTheGameBackOnlyWhenNothingHoldsIt) {
     EXPECT_EQ(player.Visible, c.resumes);
     EXPECT_EQ(form.Timer1.Enabled(), c.resumes && c.single);
     if (c.resumes) {
-      EXPECT_EQ(form.sceneName, "Game");
+      EXPECT_EQ(form.sceneName, Scene::Game);
       EXPECT_FALSE(form.levelBanner);
     }
   }
@@ -320,19 +320,19 @@ TEST_F(Frame, ResumeTimerPutsTheGameBackOnlyWhenNothingHoldsIt) {
 
 TEST_F(Frame, GameOverStepsThroughItsTwoPhases) {
   form.Timer2.SetEnabled(true);
-  showQuestion(form, "GameOver");
+  showQuestion(form, Scene::GameOver);
   TAsk* box = form.questionBox;
   form.Timer3Timer();
-  EXPECT_EQ(form.sceneName, "GameOver2");
+  EXPECT_EQ(form.sceneName, Scene::GameOver2);
   EXPECT_FALSE(box->IsDead());
   // The second step takes the box down and hands over to the end of the game, which moves on.
   form.Timer3Timer();
   EXPECT_TRUE(box->IsDead());
   EXPECT_NE(form.questionBox, box);
-  EXPECT_NE(form.sceneName, "GameOver2");
-  form.sceneName = "Menu";
+  EXPECT_NE(form.sceneName, Scene::GameOver2);
+  form.sceneName = Scene::Menu;
   form.Timer3Timer();
-  EXPECT_EQ(form.sceneName, "Menu");
+  EXPECT_EQ(form.sceneName, Scene::Menu);
 }
 
 TEST(ResultsTable, BestFirstEqualsInListedOrderAndNoFinalBelowZero) {

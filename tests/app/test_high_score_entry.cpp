@@ -24,7 +24,7 @@ void ReachNameEntry(TFormHarness& h, std::uint32_t score) {
   for (int ms = 0; ms < 2100 && !form.Timer1.Enabled(); ++ms) h.Run(1);
   form.timeLeft = 0;
   h.Run(4300);
-  ASSERT_EQ(form.sceneName, "EnterName");
+  ASSERT_EQ(form.sceneName, Scene::EnterName);
 }
 
 void TypeName(TForm1& form, const std::string& name) {
@@ -69,7 +69,7 @@ TEST(HighScoreEntry, ANewScoreGoesBelowEqualScoresIsSavedAndShown) {
   EXPECT_EQ(stored.record.highScores[6].Score.Plain(), 700u);
 
   // The game is gone and the table is up, with the menus no longer held.
-  EXPECT_EQ(form.sceneName, "HiScores");
+  EXPECT_EQ(form.sceneName, Scene::HiScores);
   EXPECT_FALSE(form.Timer2.Enabled());
   EXPECT_FALSE(form.paused);
   EXPECT_FALSE(form.submitCheckBox->Shown);
@@ -84,7 +84,7 @@ TEST(HighScoreEntry, ANewScoreGoesBelowEqualScoresIsSavedAndShown) {
 
   // The menus run: Escape leaves the table for the menu.
   Release(form, vk::Escape);
-  EXPECT_EQ(form.sceneName, "Menu");
+  EXPECT_EQ(form.sceneName, Scene::Menu);
 }
 
 TEST(HighScoreEntry, AFailedSaveIsShownOnceAndTheScoreIsEnteredOnce) {
@@ -112,10 +112,10 @@ TEST(HighScoreEntry, TheKeyThatClosesAMessageDoesNotActAgain) {
   form.ShowDismissableMessage("Can't connect to server!");
   EXPECT_TRUE(form.waitForDismissKey);
   Release(form, vk::Return);  // the release of the Enter that closed the box
-  EXPECT_EQ(form.sceneName, "EnterName");
+  EXPECT_EQ(form.sceneName, Scene::EnterName);
   EXPECT_FALSE(form.waitForDismissKey);
   Release(form, vk::Return);
-  EXPECT_EQ(form.sceneName, "HiScores");
+  EXPECT_EQ(form.sceneName, Scene::HiScores);
 }
 
 }  // namespace

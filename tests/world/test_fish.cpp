@@ -29,7 +29,7 @@ class TFishMatch : public IMatchLink {
 class FishTest : public test::TWorldFixture {
  protected:
   FishTest() {
-    game.sceneName = "Game";
+    game.sceneName = Scene::Game;
     game.levelNumber = 1;
     game.levelTimeLimit = 11;
     game.timeLeft = 600;
@@ -280,18 +280,18 @@ TEST_F(FishTest, LeavesWithTheSceneOrTheLevelAndWaitsDuringThePause) {
   game.Timer2.SetEnabled(true);
   Frame();
   EXPECT_EQ(paused.X, 300);
-  game.sceneName = "ExitGame?";
+  game.sceneName = Scene::ExitGame;
   Frame();
   EXPECT_TRUE(Alive(&paused)) << "the exit question keeps the level";
   game.Timer2.SetEnabled(false);
 
   struct Case {
-    const char* scene;
+    TScene scene;
     int level;
   };
-  for (const Case& c : {Case{"Menu", 1}, Case{"GameOver", 1}, Case{"Game", 2}}) {
+  for (const Case& c : {Case{Scene::Menu, 1}, Case{Scene::GameOver, 1}, Case{Scene::Game, 2}}) {
     SCOPED_TRACE(c.scene);
-    game.sceneName = "Game";
+    game.sceneName = Scene::Game;
     game.levelNumber = 1;
     TFish& fish = NewFish(1);
     game.sceneName = c.scene;

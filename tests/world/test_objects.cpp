@@ -28,7 +28,7 @@ class TObjectMatch : public IMatchLink {
 class ObjectTest : public test::TWorldFixture {
  protected:
   ObjectTest() {
-    game.sceneName = "Game";
+    game.sceneName = Scene::Game;
     game.levelNumber = 3;
     game.levelTimeLimit = 15;
     game.timeLeft = 1000;
@@ -222,7 +222,7 @@ TEST_F(ObjectTest, DriftsTwentyFiveDivSpeedAndLeavesAtTheEdgesTheSceneOrTheLevel
   TObjcts& waiting = NewObject(3);
   waiting.X = 300;
   game.Timer2.SetEnabled(true);
-  game.sceneName = "ExitGame?";
+  game.sceneName = Scene::ExitGame;
   Frame();
   EXPECT_EQ(waiting.X, 300);
   EXPECT_TRUE(Alive(&waiting));
