@@ -392,6 +392,7 @@ TEST_F(FishTest, SpeciesTenBitesWithItsHeadAndCostsFifty) {
   for (bool head : {true, false}) {
     SCOPED_TRACE(head ? "head" : "tail");
     TPlayer& player = NewPlayer();
+    player.Score = TMaskedScore::FromPlain(120);
     TFish& fish = NewFish(10);
     game.scorePopupValue = 0;
     // The hook rises to y 300 in the next frame; its tip is at x 265.
@@ -417,7 +418,7 @@ TEST_F(FishTest, SpeciesTenBitesWithItsHeadAndCostsFifty) {
     player.Hook->Rising = false;
     game.DXSpriteEngine1.DrawAll();
     EXPECT_TRUE(fish.IsDead());
-    EXPECT_EQ(player.Score.Plain(), head ? std::uint32_t(-50) : 100u);
+    EXPECT_EQ(player.Score.Plain(), head ? 70u : 220u);
     player.KillWithTackle();
     Flush();
   }
