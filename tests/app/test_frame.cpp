@@ -156,6 +156,39 @@ TEST_F(Frame, SpawnedFishTakesTheFreeSlotNotALiveFishsSlot) {
   EXPECT_EQ(Live<TFish>().size(), 3u);
 }
 
+// The world a fixed seed gives: which fish, objects and bubbles come, where and when. It pins
+// the order of every random draw in play, so moving the spawner or the rules around it cannot
+// change a game without this failing.
+TEST_F(Frame, AFixedSeedGivesTheSameWorldFrameByFrame) {
+  test::StartBusyLevel(form, {.fish = 0, .objects = 0, .bubbles = 0});
+  auto world = [&] {
+    std::string out;
+    for (const TFish* f : Live<TFish>())
+      out += "F" + std::to_string(f->Id) + ":" + std::to_string(f->Species) + "@" + std::to_string(f->X) + "," +
+             std::to_string(f->Y) + "/" + std::to_string(f->Speed) + " ";
+    for (const TObjcts* o : Live<TObjcts>())
+      out += "O" + std::to_string(o->Id) + ":" + std::to_string(o->Kind) + "@" + std::to_string(o->X) + "," +
+             std::to_string(o->Y) + " ";
+    for (const TPuzir* b : Live<TPuzir>()) out += "B@" + std::to_string(b->X) + "," + std::to_string(b->Y) + " ";
+    return out;
+  };
+  std::vector<std::string> seen;
+  int frames = 0;
+  for (int checkpoint : {150, 300, 600}) {
+    Step(checkpoint - frames);
+    frames = checkpoint;
+    seen.push_back(world());
+  }
+  seen.push_back("next draw " + std::to_string(form.Random(1000000)));
+  const std::vector<std::string> expected = {
+      "F1:1@229,368/8 F2:1@305,377/6 F3:3@599,263/-7 F4:2@401,434/-5 F5:3@151,258/5 ",
+      "F1:1@529,368/8 F2:1@755,377/6 F3:3@299,263/-7 F5:3@751,258/5 F6:2@520,436/-4 O1:3@501,436 B@501,420 ",
+      "F8:2@409,439/-7 F9:3@723,426/5 F10:2@503,494/-8 F1:1@681,384/-5 O2:1@642,318 O3:1@304,282 ",
+      "next draw 152743",
+  };
+  EXPECT_EQ(seen, expected);
+}
+
 TEST_F(Frame, ScorePopupRisesThreeAFrameWithOneSoundThenRests) {
   test::StartBusyLevel(form, {.fish = 0, .objects = 0, .bubbles = 0});
   Step();
