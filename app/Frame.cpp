@@ -3,6 +3,7 @@
 #include "app/Overlays.h"
 #include "world/Ask.h"
 #include "world/Player.h"
+#include "world/Spawner.h"
 
 namespace tw {
 
@@ -16,6 +17,9 @@ void TForm1::DXTimer1Timer(int) {
   // Sprites killed during the move are gone before anything is drawn.
   DXSpriteEngine1.FlushDead();
   DXSpriteEngine1.DrawAll();
+  // What enters the water this frame. It draws nothing, and nothing drawn after it asks for a
+  // random number, so the game's draws come in the same order as ever.
+  if (SpawnerRuns(*this)) RunSpawner(*this);
   DrawOverlays();
   DXDraw1.Present();
 }

@@ -6,11 +6,8 @@
 #include <string_view>
 
 #include "engine/Canvas.h"
-#include "world/Fish.h"
 #include "world/MenuB.h"
-#include "world/Objcts.h"
 #include "world/Player.h"
-#include "world/Puzir.h"
 #include "world/Table.h"
 
 namespace tw {
@@ -198,15 +195,6 @@ void DrawScorePopup(TGame& game) {
   }
 }
 
-// The first free slot of a spawner table, 0 when all ten are taken. Slots empty themselves when
-// their sprite dies, so a free slot never cuts a live sprite off its id lookup.
-template <class T>
-std::size_t FreeSlot(const std::array<T*, 11>& table) {
-  for (std::size_t slot = 1; slot <= 10; ++slot)
-    if (!table[slot]) return slot;
-  return 0;
-}
-
 void DrawMemberNames(TGame& game) {
   TCanvas& canvas = game.Canvas;
   SetFont(canvas, kComic, 12, fsRegular, kRed);
@@ -292,32 +280,12 @@ void DrawMultiplayerBlock(TGame& game) {
     DrawLobby(game);
 }
 
-void RunSpawner(TGame& game) {
-  const bool inventsHere = game.InventsWorld();
-  if (inventsHere) {
-    if (game.Random(50) == 0 && game.fishCount < 10) {
-      if (std::size_t slot = FreeSlot(game.fishTable)) {
-        ++game.fishCount;
-        game.fishTable[slot] = &Spawn<TFish>(game.Root(), 0, std::uint16_t(0), std::uint8_t(0), std::uint8_t(0));
-      }
-    }
-    if (game.Random(200) == 0 && game.objectCount < 10) {
-      if (std::size_t slot = FreeSlot(game.objectTable)) {
-        ++game.objectCount;
-        game.objectTable[slot] = &Spawn<TObjcts>(game.Root(), 0, std::uint16_t(0), std::uint8_t(0), std::uint8_t(0));
-      }
-    }
-  }
-  if (game.Random(400) == 0) Spawn<TPuzir>(game.Root());
-}
-
 void DrawGameBlock(TGame& game, TResultsTable& results) {
   if (game.sceneName != Scene::Game) return;
   TCanvas& canvas = game.Canvas;
   if (!game.Timer2Running()) {
     SetFont(canvas, kComic, 16, fsRegular, game.highlightColour);
     DrawScorePopup(game);
-    RunSpawner(game);
   }
   if (!game.singlePlayer) DrawMemberNames(game);
   DrawHud(game);

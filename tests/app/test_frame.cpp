@@ -7,6 +7,7 @@
 #include "BusyLevel.h"
 #include "FormHarness.h"
 #include "app/Overlays.h"
+#include "world/Spawner.h"
 #include "app/ResultsTable.h"
 #include "world/Ask.h"
 #include "world/Chk.h"
