@@ -8,6 +8,7 @@
 #include "audio/Music.h"
 #include "persist/HighScores.h"
 #include "ui/Screens.h"
+#include "world/CatchRules.h"
 #include "world/Ask.h"
 #include "world/Chk.h"
 #include "world/Fon.h"
@@ -28,7 +29,7 @@ namespace {
 std::uint16_t RemainingListValue(const TGame& game) {
   int value = 0;
   for (int i = 1; i <= std::min<int>(game.catchListLength, 10); ++i)
-    value += game.catchList[std::size_t(i)].count * TGame::speciesValue[game.catchList[std::size_t(i)].species % 11];
+    value += game.catchList[std::size_t(i)].count * kSpeciesValues[game.catchList[std::size_t(i)].species % 11].points;
   return std::uint16_t(value);
 }
 
