@@ -338,7 +338,9 @@ TEST_F(FishTest, OnlyARisingHookCatchesThenTheFishIsLandedAboveTheWaterLine) {
   while (Alive(&fish) && frames < 60) {
     Frame();
     ++frames;
-    if (Alive(&fish) && !fish.IsDead()) EXPECT_EQ(fish.Y, player.Hook->Y);
+    if (Alive(&fish) && !fish.IsDead()) {
+      EXPECT_EQ(fish.Y, player.Hook->Y);
+    }
   }
   ASSERT_FALSE(Alive(&fish));
   EXPECT_EQ(player.Hook->Y, 225);
