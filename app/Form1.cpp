@@ -173,17 +173,17 @@ void TForm1::FormCloseQuery(bool& canClose) {
   // in progress, its game-over steps and its name entry are never cut short, and a question
   // already up is not asked twice.
   canClose = false;
-  for (const char* busy : {"Game", "ExitGame?", "GameOver", "GameOver2", "EnterName", "Exit?"})
+  for (TScene busy : {Scene::Game, Scene::ExitGame, Scene::GameOver, Scene::GameOver2, Scene::EnterName, Scene::Exit})
     if (sceneName == busy) return;
-  if (sceneName != "Menu") {
+  if (sceneName != Scene::Menu) {
     // The address prompt's box is the one screen sprite the menu builder does not hold.
-    if (sceneName == "EnterIP" && questionBox) {
+    if (sceneName == Scene::EnterIP && questionBox) {
       questionBox->Kill();
       questionBox = nullptr;
     }
     showMainMenu(*this);
   }
-  showQuestion(*this, "Exit?");
+  showQuestion(*this, Scene::Exit);
 }
 
 void TForm1::FormDeactivate() {

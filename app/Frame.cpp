@@ -3,6 +3,7 @@
 #include "app/Overlays.h"
 #include "world/Ask.h"
 #include "world/Player.h"
+#include "world/Spawner.h"
 
 namespace tw {
 
@@ -16,6 +17,9 @@ void TForm1::DXTimer1Timer(int) {
   // Sprites killed during the move are gone before anything is drawn.
   DXSpriteEngine1.FlushDead();
   DXSpriteEngine1.DrawAll();
+  // What enters the water this frame. It draws nothing, and nothing drawn after it asks for a
+  // random number, so the game's draws come in the same order as ever.
+  if (SpawnerRuns(*this)) RunSpawner(*this);
   DrawOverlays();
   DXDraw1.Present();
 }
@@ -34,21 +38,21 @@ void TForm1::DrawOverlays() {
 void TForm1::Timer2Timer() {
   // A match waits for its level banner; a pause waits for the player; the time bonus waits
   // for its count-down.
-  if (!singlePlayer && sceneName == "Game" && !levelBanner) return;
+  if (!singlePlayer && sceneName == Scene::Game && !levelBanner) return;
   if (paused) return;
   if (Timer4.Enabled()) return;
   Timer2.SetEnabled(false);
   // In a match the level clock stays still: a level ends when its list is complete.
   if (singlePlayer) Timer1.SetEnabled(true);
   if (TPlayer* player = LocalPlayer()) player->Visible = true;
-  sceneName = "Game";
+  sceneName = Scene::Game;
   levelBanner = false;
 }
 
 void TForm1::Timer3Timer() {
-  if (sceneName == "GameOver") {
-    sceneName = "GameOver2";
-  } else if (sceneName == "GameOver2") {
+  if (sceneName == Scene::GameOver) {
+    sceneName = Scene::GameOver2;
+  } else if (sceneName == Scene::GameOver2) {
     Timer2.SetEnabled(false);
     if (questionBox) questionBox->Kill();
     questionBox = nullptr;

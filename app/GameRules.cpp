@@ -8,6 +8,7 @@
 #include "audio/Music.h"
 #include "persist/HighScores.h"
 #include "ui/Screens.h"
+#include "world/CatchRules.h"
 #include "world/Ask.h"
 #include "world/Chk.h"
 #include "world/Fon.h"
@@ -28,7 +29,7 @@ namespace {
 std::uint16_t RemainingListValue(const TGame& game) {
   int value = 0;
   for (int i = 1; i <= std::min<int>(game.catchListLength, 10); ++i)
-    value += game.catchList[std::size_t(i)].count * TGame::speciesValue[game.catchList[std::size_t(i)].species % 11];
+    value += game.catchList[std::size_t(i)].count * kSpeciesValues[game.catchList[std::size_t(i)].species % 11].points;
   return std::uint16_t(value);
 }
 
@@ -58,7 +59,7 @@ void TForm1::startGame() {
   players[0]->Score = TMaskedScore();
 
   if (config.musicOn) PlayTune(kGameTune);
-  sceneName = "Game";
+  sceneName = Scene::Game;
   nextLevel(0);
 }
 
@@ -88,7 +89,7 @@ void TForm1::endGame() {
 
   if (!gameEnded) {
     // Escape during play: ask first; "Yes" sets gameEnded and comes back here.
-    showQuestion(*this, "ExitGame?");
+    showQuestion(*this, Scene::ExitGame);
     return;
   }
 
@@ -105,7 +106,7 @@ void TForm1::endGame() {
     Timer2.SetEnabled(true);
     if (submitCheckBox) submitCheckBox->Shown = true;
     // The name entry removes the game once the name is confirmed.
-    showQuestion(*this, "EnterName");
+    showQuestion(*this, Scene::EnterName);
     return;
   }
   if (!singlePlayer && !leftMatch) {
@@ -183,7 +184,7 @@ void TForm1::Timer1Timer() {
   }
   stopAllSounds();
   PlayWave("Over");
-  showQuestion(*this, "GameOver");
+  showQuestion(*this, Scene::GameOver);
   gameEnded = true;
   paused = true;
   Timer1.SetEnabled(false);
@@ -205,7 +206,7 @@ void TForm1::Timer4Timer() {
 // ---------------------------------------------------------------------------------------------
 // Pausing
 
-bool TForm1::SinglePlayerLevelRunning() const { return sceneName == "Game" && singlePlayer; }
+bool TForm1::SinglePlayerLevelRunning() const { return sceneName == Scene::Game && singlePlayer; }
 
 void TForm1::PauseLevel() {
   paused = true;
@@ -242,7 +243,7 @@ void TForm1::StartMatch() {
     local->LevelsWon = 0;
     local->Penalty = 0;
   }
-  sceneName = "Game";
+  sceneName = Scene::Game;
   levelNumber = 0;
   Timer5.SetEnabled(true);
   nextLevel(0);
@@ -290,7 +291,7 @@ void TForm1::ShowMatchResults() {
       Match->SendShort(IMatchLink::kScoreQuery, 0);
     }
   }
-  sceneName = "Game";
+  sceneName = Scene::Game;
   Timer2.SetEnabled(true);
   if (resultsBoard) resultsBoard->Visible = true;
   Timer5.SetEnabled(false);

@@ -6,11 +6,8 @@
 #include <string_view>
 
 #include "engine/Canvas.h"
-#include "world/Fish.h"
 #include "world/MenuB.h"
-#include "world/Objcts.h"
 #include "world/Player.h"
-#include "world/Puzir.h"
 #include "world/Table.h"
 
 namespace tw {
@@ -198,15 +195,6 @@ void DrawScorePopup(TGame& game) {
   }
 }
 
-// The first free slot of a spawner table, 0 when all ten are taken. Slots empty themselves when
-// their sprite dies, so a free slot never cuts a live sprite off its id lookup.
-template <class T>
-std::size_t FreeSlot(const std::array<T*, 11>& table) {
-  for (std::size_t slot = 1; slot <= 10; ++slot)
-    if (!table[slot]) return slot;
-  return 0;
-}
-
 void DrawMemberNames(TGame& game) {
   TCanvas& canvas = game.Canvas;
   SetFont(canvas, kComic, 12, fsRegular, kRed);
@@ -235,7 +223,7 @@ void DrawHud(TGame& game) {
 // -----------------------------------------------------------------------------------------------
 
 void DrawOptionsBlock(TGame& game) {
-  if (game.sceneName != "Options") return;
+  if (game.sceneName != Scene::Options) return;
   const bool shown[3] = {game.config.windowedMode, game.config.musicOn, game.config.soundOn};
   for (int pair = 0; pair < 3; ++pair) {
     TMenuB* first = Button(game, 2 * pair + 1);
@@ -266,7 +254,7 @@ void DrawCreditLine(TGame& game) {
 }
 
 void DrawHighScoresBlock(TGame& game) {
-  if (game.sceneName != "HiScores") return;
+  if (game.sceneName != Scene::HiScores) return;
   TCanvas& canvas = game.Canvas;
   SetFont(canvas, kCourier, 16, fsBold, kRed);
   for (int rank = 1; rank <= 10; ++rank) {
@@ -281,43 +269,23 @@ void DrawHighScoresBlock(TGame& game) {
 }
 
 void DrawMultiplayerBlock(TGame& game) {
-  const std::string& scene = game.sceneName;
-  if (scene == "EnterIP")
+  const TScene scene = game.sceneName;
+  if (scene == Scene::EnterIP)
     DrawEnterAddress(game);
-  else if (scene == "EnterName")
+  else if (scene == Scene::EnterName)
     DrawEnterName(game);
-  else if (scene == "MP2")
+  else if (scene == Scene::MP2)
     DrawMatchRoom(game);
-  else if (scene == "MP")
+  else if (scene == Scene::MP)
     DrawLobby(game);
 }
 
-void RunSpawner(TGame& game) {
-  const bool inventsHere = game.InventsWorld();
-  if (inventsHere) {
-    if (game.Random(50) == 0 && game.fishCount < 10) {
-      if (std::size_t slot = FreeSlot(game.fishTable)) {
-        ++game.fishCount;
-        game.fishTable[slot] = &Spawn<TFish>(game.Root(), 0, std::uint16_t(0), std::uint8_t(0), std::uint8_t(0));
-      }
-    }
-    if (game.Random(200) == 0 && game.objectCount < 10) {
-      if (std::size_t slot = FreeSlot(game.objectTable)) {
-        ++game.objectCount;
-        game.objectTable[slot] = &Spawn<TObjcts>(game.Root(), 0, std::uint16_t(0), std::uint8_t(0), std::uint8_t(0));
-      }
-    }
-  }
-  if (game.Random(400) == 0) Spawn<TPuzir>(game.Root());
-}
-
 void DrawGameBlock(TGame& game, TResultsTable& results) {
-  if (game.sceneName != "Game") return;
+  if (game.sceneName != Scene::Game) return;
   TCanvas& canvas = game.Canvas;
   if (!game.Timer2Running()) {
     SetFont(canvas, kComic, 16, fsRegular, game.highlightColour);
     DrawScorePopup(game);
-    RunSpawner(game);
   }
   if (!game.singlePlayer) DrawMemberNames(game);
   DrawHud(game);
@@ -370,13 +338,13 @@ void DrawResults(TGame& game, TResultsTable& results) {
 }
 
 void DrawGameOverBanner(TGame& game) {
-  if (game.sceneName != "GameOver" && game.sceneName != "GameOver2") return;
+  if (game.sceneName != Scene::GameOver && game.sceneName != Scene::GameOver2) return;
   SetFont(game.Canvas, kComic, 25, fsBold, game.highlightColour);
   game.Canvas.TextOut(270, 280, "GAME OVER");
 }
 
 void DrawExitQuestion(TGame& game) {
-  if (game.sceneName != "Exit?" && game.sceneName != "ExitGame?") return;
+  if (game.sceneName != Scene::Exit && game.sceneName != Scene::ExitGame) return;
   TCanvas& canvas = game.Canvas;
   SetFont(canvas, kComic, 25, fsBold, clBlack);
   canvas.TextOut(300, 200, "EXIT GAME?");

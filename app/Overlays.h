@@ -16,17 +16,14 @@ void DrawCreditLine(TGame& game);
 void DrawHighScoresBlock(TGame& game);
 // The address prompt, the name-entry dialog, the match room and the lobby.
 void DrawMultiplayerBlock(TGame& game);
-// Play: the spawner and the rising score (not while Timer2 waits), the members' names, the
-// HUD, "Done", the match results, "Pause" or "Level N".
+// Play: the rising score (not while Timer2 waits), the members' names, the HUD, "Done", the
+// match results, "Pause" or "Level N".
 void DrawGameBlock(TGame& game, TResultsTable& results);
 // "GAME OVER" in both game-over phases.
 void DrawGameOverBanner(TGame& game);
 // "EXIT GAME?" with YES or NO lit by the cursor.
 void DrawExitQuestion(TGame& game);
 
-// Creates, with the game's odds, the fish, object and bubble of this frame (fish and objects
-// only where this copy invents them: single-player or the match host).
-void RunSpawner(TGame& game);
 // The results table of a match: the end-of-match board with "OK", or the small running table
 // during play.
 void DrawResults(TGame& game, TResultsTable& results);

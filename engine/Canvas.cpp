@@ -17,6 +17,7 @@ void FillClipped(TSurface& s, long long left, long long top, long long right, lo
 }  // namespace
 
 void TCanvas::TextOut(int x, int y, std::string_view text) {
+  if (watcher_) watcher_->TextDrawn({x, y, std::string(text), Font});
   const TTextFont font = CurrentFont();
   if (Brush.Style == bsSolid) {
     FillClipped(surface_, x, y, 0LL + x + text_.TextWidth(font, text),

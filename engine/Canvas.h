@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Surface.h"
 #include "engine/TextCache.h"
@@ -37,6 +38,28 @@ struct TPen {
   int Width = 1;
 };
 
+// One text as a canvas wrote it: its top-left corner, the text and the font in force.
+struct TTextDraw {
+  int x = 0, y = 0;
+  std::string text;
+  TFont font;
+};
+
+// Hears of every text a canvas writes. Headless runs record them, so a test can read what a
+// screen says, where and in which font, without looking at pixels.
+class ITextWatcher {
+ public:
+  virtual ~ITextWatcher() = default;
+  virtual void TextDrawn(const TTextDraw& draw) = 0;
+};
+
+// A watcher that keeps every text written, in order.
+class TTextRecorder : public ITextWatcher {
+ public:
+  void TextDrawn(const TTextDraw& draw) override { draws.push_back(draw); }
+  std::vector<TTextDraw> draws;
+};
+
 class TCanvas {
  public:
   // Draws into the surface; text goes through the given cache. Both must outlive the canvas.
@@ -59,12 +82,16 @@ class TCanvas {
 
   // The surface drawn into.
   TSurface& Surface() { return surface_; }
+  // Tells watcher of every later TextOut (nullptr: nobody). It must outlive the canvas or be
+  // taken off first.
+  void WatchText(ITextWatcher* watcher) { watcher_ = watcher; }
 
  private:
   TTextFont CurrentFont() const { return {Font.Name, Font.Size, (Font.Style & fsBold) != 0}; }
 
   TSurface& surface_;
   TTextCache& text_;
+  ITextWatcher* watcher_ = nullptr;
 };
 
 }  // namespace tw

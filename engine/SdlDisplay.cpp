@@ -14,16 +14,12 @@ constexpr int kW = 800, kH = 600;
 
 TSdlDisplay::TSdlDisplay(std::string caption) : caption_(std::move(caption)) {}
 
-TSdlDisplay::~TSdlDisplay() {
-  if (source_) SDL_FreeSurface(source_);
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (window_) SDL_DestroyWindow(window_);
-}
+// The owners release the handles, surface first and window last.
+TSdlDisplay::~TSdlDisplay() = default;
 
 bool TSdlDisplay::UsesEmulatedGpu() const {
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer_, &info) != 0) return true;
+  if (SDL_GetRendererInfo(renderer_.get(), &info) != 0) return true;
   if (info.flags & SDL_RENDERER_SOFTWARE) return true;
   const std::string_view name = info.name ? info.name : "";
   if (name.substr(0, 6) != "opengl") return false;
@@ -39,32 +35,29 @@ bool TSdlDisplay::UsesEmulatedGpu() const {
 }
 
 bool TSdlDisplay::CreateWindow() {
-  window_ = SDL_CreateWindow(caption_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW,
-                             kH, SDL_WINDOW_HIDDEN);
+  window_.reset(SDL_CreateWindow(caption_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW,
+                                 kH, SDL_WINDOW_HIDDEN));
   if (!window_) return false;
   // No vsync: presenting must never hold the loop for a whole frame.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-  if (renderer_ && UsesEmulatedGpu()) {
-    SDL_DestroyRenderer(renderer_);
-    renderer_ = nullptr;
-  }
+  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
+  if (renderer_ && UsesEmulatedGpu()) renderer_.reset();
   if (renderer_) {
     // The logical size letterboxes the picture and maps pointer events back to its pixels.
-    SDL_RenderSetLogicalSize(renderer_, kW, kH);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                 SDL_TEXTUREACCESS_STREAMING, kW, kH);
+    SDL_RenderSetLogicalSize(renderer_.get(), kW, kH);
+    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, kW, kH));
     return texture_ != nullptr;
   }
   // Framebuffer path: keep SDL from putting an emulated GPU behind the window surface too.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  return SDL_GetWindowSurface(window_) != nullptr;
+  return SDL_GetWindowSurface(window_.get()) != nullptr;
 }
 
 void TSdlDisplay::FitRect(int& x, int& y, int& w, int& h) const {
   int ww = kW, wh = kH;
-  if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+  if (window_) SDL_GetWindowSize(window_.get(), &ww, &wh);
   if (ww * kH <= wh * kW) {
     w = ww;
     h = ww * kH / kW;
@@ -77,7 +70,7 @@ void TSdlDisplay::FitRect(int& x, int& y, int& w, int& h) const {
 }
 
 void TSdlDisplay::PresentToWindowSurface(const TSurface& surface) {
-  SDL_Surface* target = SDL_GetWindowSurface(window_);
+  SDL_Surface* target = SDL_GetWindowSurface(window_.get());
   if (!target) return;
   const bool sameFormat = target->format->BytesPerPixel == 4 && target->format->Rmask == 0xFF0000 &&
                           target->format->Gmask == 0xFF00 && target->format->Bmask == 0xFF;
@@ -90,16 +83,16 @@ void TSdlDisplay::PresentToWindowSurface(const TSurface& surface) {
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   } else {
     if (!source_)
-      source_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(surface.Pixels()), kW,
-                                                   kH, 32, surface.Pitch(), SDL_PIXELFORMAT_XRGB8888);
+      source_.reset(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(surface.Pixels()), kW,
+                                                       kH, 32, surface.Pitch(), SDL_PIXELFORMAT_XRGB8888));
     if (!source_) return;
     source_->pixels = const_cast<std::uint32_t*>(surface.Pixels());
     SDL_Rect fit;
     FitRect(fit.x, fit.y, fit.w, fit.h);
     SDL_FillRect(target, nullptr, 0);
-    SDL_BlitScaled(source_, nullptr, target, &fit);
+    SDL_BlitScaled(source_.get(), nullptr, target, &fit);
   }
-  SDL_UpdateWindowSurface(window_);
+  SDL_UpdateWindowSurface(window_.get());
 }
 
 bool TSdlDisplay::Open(bool fullScreen) {
@@ -109,13 +102,13 @@ bool TSdlDisplay::Open(bool fullScreen) {
   }
   fullScreen_ = fullScreen;
   if (fullScreen) {
-    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
   } else {
-    SDL_SetWindowFullscreen(window_, 0);
-    SDL_SetWindowSize(window_, kW, kH);
+    SDL_SetWindowFullscreen(window_.get(), 0);
+    SDL_SetWindowSize(window_.get(), kW, kH);
   }
-  SDL_ShowWindow(window_);
-  SDL_RaiseWindow(window_);
+  SDL_ShowWindow(window_.get());
+  SDL_RaiseWindow(window_.get());
   open_ = true;
   return true;
 }
@@ -128,25 +121,25 @@ void TSdlDisplay::Present(const TSurface& surface) {
     PresentToWindowSurface(surface);
     return;
   }
-  SDL_UpdateTexture(texture_, nullptr, surface.Pixels(), surface.Pitch());
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
+  SDL_UpdateTexture(texture_.get(), nullptr, surface.Pixels(), surface.Pitch());
+  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+  SDL_RenderClear(renderer_.get());
+  SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
+  SDL_RenderPresent(renderer_.get());
 }
 
 void TSdlDisplay::SavePlacement() {
   if (!window_) return;
-  SDL_GetWindowPosition(window_, &savedX_, &savedY_);
+  SDL_GetWindowPosition(window_.get(), &savedX_, &savedY_);
   placementSaved_ = true;
 }
 
 void TSdlDisplay::RestorePlacement() {
-  if (window_ && placementSaved_) SDL_SetWindowPosition(window_, savedX_, savedY_);
+  if (window_ && placementSaved_) SDL_SetWindowPosition(window_.get(), savedX_, savedY_);
 }
 
 void TSdlDisplay::CentreWindow() {
-  if (window_) SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  if (window_) SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 void TSdlDisplay::ShowPointer(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }

@@ -9,11 +9,7 @@
 #include <string>
 
 #include "engine/DisplayBackend.h"
-
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
-struct SDL_Surface;
+#include "engine/SdlOwners.h"
 
 namespace tw {
 
@@ -33,7 +29,7 @@ class TSdlDisplay : public IDisplayBackend {
   void CentreWindow() override;
   void ShowPointer(bool visible) override;
 
-  SDL_Window* Window() const { return window_; }
+  SDL_Window* Window() const { return window_.get(); }
   bool FullScreen() const { return fullScreen_; }
   // The way frames reach the window: "texture" or "framebuffer".
   const char* PresentPath() const { return renderer_ ? "texture" : "framebuffer"; }
@@ -49,10 +45,12 @@ class TSdlDisplay : public IDisplayBackend {
   void FitRect(int& x, int& y, int& w, int& h) const;
 
   std::string caption_;
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  SDL_Surface* source_ = nullptr;  // our pixels seen as an SDL surface, for scaled copies
+  // Released in reverse order: the surface and texture before the renderer, the renderer
+  // before its window.
+  TSdlWindowPtr window_;
+  TSdlRendererPtr renderer_;
+  TSdlTexturePtr texture_;
+  TSdlSurfacePtr source_;  // our pixels seen as an SDL surface, for scaled copies
   bool open_ = false;
   std::string failure_;  // SDL's words for the last failed Open
   bool fullScreen_ = false;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/SdlOwners.h"
+
 namespace tw {
 namespace {
 
@@ -93,7 +95,8 @@ void TTextCache::Render(TEntry& entry) {
   entry.rendered = true;
   if (!entry.font || entry.utf8.empty() || entry.width <= 0) return;
   ++renders_;
-  SDL_Surface* image = TTF_RenderUTF8_Blended(entry.font, entry.utf8.c_str(), {255, 255, 255, 255});
+  const TSdlSurfacePtr owned(TTF_RenderUTF8_Blended(entry.font, entry.utf8.c_str(), {255, 255, 255, 255}));
+  SDL_Surface* image = owned.get();
   if (!image) return;
   // Blended output is ARGB8888 whatever the colour; only its alpha is the coverage.
   if (image->format->BytesPerPixel == 4 && SDL_LockSurface(image) == 0) {
@@ -119,7 +122,6 @@ void TTextCache::Render(TEntry& entry) {
     entry.coverage.shrink_to_fit();
     bytes_ += entry.Bytes();
   }
-  SDL_FreeSurface(image);
   Trim();
 }
 

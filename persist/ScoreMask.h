@@ -31,10 +31,12 @@ class TMaskedScore {
   // The held form, as stored and sent.
   constexpr std::uint32_t Raw() const { return raw_; }
 
-  // Un-masks, adds delta with 32-bit wrap-around (a negative delta takes points away) and
-  // masks again.
+  // Un-masks, adds delta and masks again. A negative delta takes points away but never below
+  // 0: a penalty on an empty score must not turn it into four billion.
   constexpr void Add(std::int32_t delta) {
-    raw_ = MaskScore(Plain() + static_cast<std::uint32_t>(delta));
+    const std::uint32_t plain = Plain();
+    const std::uint32_t taken = delta < 0 ? std::uint32_t(-std::int64_t(delta)) : 0;
+    raw_ = MaskScore(taken > plain ? 0 : plain + static_cast<std::uint32_t>(delta));
   }
 
   constexpr bool operator==(const TMaskedScore&) const = default;

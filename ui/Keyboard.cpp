@@ -10,11 +10,11 @@ namespace tw {
 
 namespace {
 
-bool IsQuestion(const std::string& scene) { return scene == "Exit?" || scene == "ExitGame?"; }
+bool IsQuestion(TScene scene) { return scene == Scene::Exit || scene == Scene::ExitGame; }
 
 // The match results are up between levels or at the end of a match.
 bool MatchResultsShown(const TGame& game) {
-  return game.sceneName == "Game" && game.Timer2Running() && !game.singlePlayer && !game.levelBanner;
+  return game.sceneName == Scene::Game && game.Timer2Running() && !game.singlePlayer && !game.levelBanner;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -45,29 +45,29 @@ void MoveCursorByKey(TGame& game, bool up) {
   game.okHover = ok;
   game.checkBoxHover = checkBox;
 
-  const std::string& scene = game.sceneName;
+  const TScene scene = game.sceneName;
   std::uint8_t& cursor = game.menuCursor;
-  if (scene == "Menu") {
+  if (scene == Scene::Menu) {
     game.PlayWave("Poimal");
     cursor = MenuStep(cursor, up);
     LightOnly(game, 7, cursor);
-  } else if (scene == "MP") {
+  } else if (scene == Scene::MP) {
     game.PlayWave("Poimal");
     cursor = LobbyStep(cursor, up);
     // Items 3 and 4 are the two name fields, which have no button to light.
     LightOnly(game, 7, cursor == 3 || cursor == 4 ? 0 : cursor);
     game.hintIndex = cursor + 1;
-  } else if (scene == "MP2") {
+  } else if (scene == Scene::MP2) {
     game.PlayWave("Poimal");
     cursor = WrapStep(cursor, up, 4);
     LightOnly(game, 4, cursor);
     game.hintIndex = cursor < 3 ? 1 : cursor - 1;
-  } else if (scene == "Options") {
+  } else if (scene == Scene::Options) {
     game.PlayWave("Poimal");
     cursor = WrapStep(cursor, up, 5);
     // Slots 1..6 show the settings; only Back lights with the cursor.
     if (TMenuB* back = game.screenButtons[7]) back->Highlighted = cursor == 5;
-  } else if (scene == "HiScores" || scene == "Help") {
+  } else if (scene == Scene::HiScores || scene == Scene::Help) {
     game.PlayWave("Poimal");
     cursor = WrapStep(cursor, up, 3);
     LightOnly(game, 3, cursor);
@@ -81,17 +81,17 @@ void LeaveExitQuestion(TGame& game, std::uint8_t cursor) {
   KillQuestionBox(game);
   game.menuCursor = cursor;
   LightOnly(game, 7, cursor);
-  game.sceneName = "Menu";
+  game.sceneName = Scene::Menu;
 }
 
 // The Escape action of the scene; true when the key's handling ends here.
 bool EscapeByScene(TGame& game) {
-  const std::string scene = game.sceneName;
-  if (scene == "Exit?") {
+  const TScene scene = game.sceneName;
+  if (scene == Scene::Exit) {
     LeaveExitQuestion(game, 7);
-  } else if (scene == "ExitGame?") {
+  } else if (scene == Scene::ExitGame) {
     // Back to play at once, as "No" does; the match hears that this player plays on.
-    game.sceneName = "Game";
+    game.sceneName = Scene::Game;
     game.setCursorVisible(false);
     KillQuestionBox(game);
     if (game.Match) game.Match->SendShort(IMatchLink::kResume, 0);
@@ -99,18 +99,18 @@ bool EscapeByScene(TGame& game) {
     game.Timer2.SetEnabled(false);
     if (game.singlePlayer) game.Timer1.SetEnabled(true);
     return true;
-  } else if (scene == "EnterIP") {
+  } else if (scene == Scene::EnterIP) {
     game.menuCursor = 2;
     // The lit button shows what Enter will do, not the Direct item that opened the box.
     LightOnly(game, 7, 2);
     game.hintIndex = 1;
-    game.sceneName = "MP";
+    game.sceneName = Scene::MP;
     KillQuestionBox(game);
-  } else if (scene == "Menu") {
-    showQuestion(game, "Exit?");
-  } else if (scene == "Game" && !game.Timer2Running()) {
+  } else if (scene == Scene::Menu) {
+    showQuestion(game, Scene::Exit);
+  } else if (scene == Scene::Game && !game.Timer2Running()) {
     game.endGame();  // asks "ExitGame?"
-  } else if (scene == "Game" && game.paused && game.singlePlayer) {
+  } else if (scene == Scene::Game && game.paused && game.singlePlayer) {
     game.paused = false;
     game.Timer2.SetEnabled(false);
     game.Timer1.SetEnabled(true);
@@ -118,10 +118,10 @@ bool EscapeByScene(TGame& game) {
     game.leftMatch = true;
     game.gameEnded = true;
     game.endGame();
-  } else if (scene == "MP2") {
+  } else if (scene == Scene::MP2) {
     if (game.editingLevelCount) game.editingLevelCount = false;
     else showLobby(game);
-  } else if (scene == "MP" || scene == "Options" || scene == "HiScores" || scene == "Help") {
+  } else if (scene == Scene::MP || scene == Scene::Options || scene == Scene::HiScores || scene == Scene::Help) {
     showMainMenu(game);  // Options are left without saving
   }
   return false;
@@ -136,29 +136,29 @@ void EnterOnOptions(TGame& game) {
 }
 
 void EnterByScene(TGame& game) {
-  const std::string scene = game.sceneName;
+  const TScene scene = game.sceneName;
   const std::uint8_t cursor = game.menuCursor;
   if (MatchResultsShown(game)) {
     game.leftMatch = true;
     game.gameEnded = true;
     game.endGame();
-  } else if (scene == "EnterIP" && game.hostAddressText.size() >= 7) {
+  } else if (scene == Scene::EnterIP && game.hostAddressText.size() >= 7) {
     connectDirect(game);
-  } else if (scene == "MP2" && cursor == 3) {
+  } else if (scene == Scene::MP2 && cursor == 3) {
     editLevelCount(game);
-  } else if (scene == "MP" && cursor == 3) {
+  } else if (scene == Scene::MP && cursor == 3) {
     game.editingGameName = !game.editingGameName;
     game.editingPlayerName = false;
-  } else if (scene == "MP" && cursor == 4) {
+  } else if (scene == Scene::MP && cursor == 4) {
     game.editingPlayerName = !game.editingPlayerName;
     game.editingGameName = false;
-  } else if (scene == "Options") {
+  } else if (scene == Scene::Options) {
     EnterOnOptions(game);
-  } else if (scene == "EnterName") {
+  } else if (scene == Scene::EnterName) {
     game.confirmHighScoreName();
-  } else if (scene == "ExitGame?") {
+  } else if (scene == Scene::ExitGame) {
     answerExitGame(game);
-  } else if (scene == "Exit?") {
+  } else if (scene == Scene::Exit) {
     if (cursor == 1) game.ExitProgram();
     else LeaveExitQuestion(game, 1);
   } else {
@@ -188,7 +188,7 @@ void TuneFrameRate(TGame& game, int key) {
 
 void connectDirect(TGame& game) {
   KillQuestionBox(game);
-  game.sceneName = "MP";
+  game.sceneName = Scene::MP;
   // The box opened on item 1 (Join), which is what the player wants next: light it.
   LightOnly(game, 7, game.menuCursor);
   game.selectedSession = 0;
@@ -208,7 +208,7 @@ void HandleKeyUp(TGame& game, TKeyEvent event) {
   // Nothing interrupts the time bonus as it is counted.
   if (game.Timer4.Enabled()) return;
   // Any key ends the game-over display.
-  if (game.sceneName == "GameOver2") {
+  if (game.sceneName == Scene::GameOver2) {
     game.Timer3.SetEnabled(false);
     KillQuestionBox(game);
     game.endGame();
@@ -235,7 +235,7 @@ void HandleKeyUp(TGame& game, TKeyEvent event) {
     game.config.windowedMode = !game.config.windowedMode;
     game.applyDisplayMode();
   }
-  if (key == 'P' && game.sceneName == "Game" && game.singlePlayer) TogglePause(game);
+  if (key == 'P' && game.sceneName == Scene::Game && game.singlePlayer) TogglePause(game);
   if (key == vk::F11) game.minimiseWindow();
   if (key == vk::F5) {
     if (game.Match) game.Match->SendShort(IMatchLink::kScoreQuery, 0);
@@ -247,7 +247,7 @@ void HandleKeyUp(TGame& game, TKeyEvent event) {
   if (const char c = TypedCharacter(event)) TypeCharacter(game, c);
   TypeLevelCountDigit(game, key);
   if (key == vk::Back) EraseCharacter(game);
-  if (game.sceneName == "EnterIP") TypeHostAddress(game, key);
+  if (game.sceneName == Scene::EnterIP) TypeHostAddress(game, key);
 
   if ((key == vk::Return || key == vk::Space) && !event.alt) EnterByScene(game);
 }

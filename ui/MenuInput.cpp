@@ -43,7 +43,7 @@ void answerExitGame(TGame& game) {
     game.endGame();
     return;
   }
-  game.sceneName = "Game";
+  game.sceneName = Scene::Game;
   game.setCursorVisible(false);
   KillQuestionBox(game);
   game.paused = false;

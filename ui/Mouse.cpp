@@ -131,7 +131,7 @@ void MoveOverOptions(TGame& game, int x, int y) {
 }
 
 void MoveOverScoresOrHelp(TGame& game, int x, int y) {
-  const bool scores = game.sceneName == "HiScores";
+  const bool scores = game.sceneName == Scene::HiScores;
   const bool row = 466 <= y && y < (scores ? 484 : 482);
   if (row && 40 < x && x < (scores ? 222 : 132)) Pick(game, 1);
   if (row && (scores ? 372 < x && x < 634 : 569 < x && x < 620)) Pick(game, 2);
@@ -151,7 +151,7 @@ void MoveOverQuestion(TGame& game, int x, int y) {
 }
 
 bool MatchResultsShown(const TGame& game) {
-  return game.sceneName == "Game" && game.Timer2.Enabled() && !game.singlePlayer && !game.levelBanner;
+  return game.sceneName == Scene::Game && game.Timer2.Enabled() && !game.singlePlayer && !game.levelBanner;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -165,7 +165,7 @@ void ClickOnMenu(TGame& game) {
     case 3: showHighScores(game); break;
     case 4: showHelp(game); break;
     case 5: game.openShell(game.scoreServer.HomePage()); break;
-    case 6: showQuestion(game, "Exit?"); break;  // opens on YES
+    case 6: showQuestion(game, Scene::Exit); break;  // opens on YES
     case 7: showLobby(game); break;
     default: break;
   }
@@ -201,7 +201,7 @@ void ClickInLobby(TGame& game) {
     case 3: game.editingGameName = true; break;
     case 4: game.editingPlayerName = true; break;
     case 5: game.refreshSessions(); break;
-    case 6: showQuestion(game, "EnterIP"); break;  // the direct address
+    case 6: showQuestion(game, Scene::EnterIP); break;  // the direct address
     case 7: showMainMenu(game); break;
     default: break;
   }
@@ -264,7 +264,7 @@ void ClickOnExitQuestion(TGame& game) {
   }
   game.menuCursor = 7;
   LightOnly(game, 7, 7);
-  game.sceneName = "Menu";
+  game.sceneName = Scene::Menu;
   KillQuestionBox(game);
 }
 
@@ -281,20 +281,20 @@ void HandleMouseMove(TGame& game, int x, int y) {
   ClearHoverSet(game);
   if (!game.config.windowedMode) y += 20;
 
-  const std::string& scene = game.sceneName;
-  if (scene == "Menu") {
+  const TScene scene = game.sceneName;
+  if (scene == Scene::Menu) {
     MoveOverMenu(game, x, y);
-  } else if (scene == "MP") {
+  } else if (scene == Scene::MP) {
     MoveOverLobby(game, x, y);
-  } else if (scene == "MP2") {
+  } else if (scene == Scene::MP2) {
     MoveOverMatchRoom(game, x, y);
-  } else if (scene == "Options") {
+  } else if (scene == Scene::Options) {
     MoveOverOptions(game, x, y);
-  } else if (scene == "HiScores" || scene == "Help") {
+  } else if (scene == Scene::HiScores || scene == Scene::Help) {
     MoveOverScoresOrHelp(game, x, y);
-  } else if (scene == "Exit?" || scene == "ExitGame?") {
+  } else if (scene == Scene::Exit || scene == Scene::ExitGame) {
     MoveOverQuestion(game, x, y);
-  } else if (scene == "EnterName") {
+  } else if (scene == Scene::EnterName) {
     game.checkBoxHover = Within(x, y, 377, 379, 398, 400);
     return;  // the check box makes no sound
   } else if (MatchResultsShown(game)) {
@@ -312,7 +312,7 @@ void HandleMouseDown(TGame& game, int button) {
 
 void HandleMouseUp(TGame& game, int button) {
   if (button == pbLeft) game.leftButtonDown = false;
-  else if (button == pbRight && game.sceneName != "Game") HandleClick(game);
+  else if (button == pbRight && game.sceneName != Scene::Game) HandleClick(game);
 }
 
 void HandleClick(TGame& game) {
@@ -327,29 +327,29 @@ void HandleClick(TGame& game) {
     return;
   }
 
-  const std::string& scene = game.sceneName;
-  if (scene == "GameOver2") {
+  const TScene scene = game.sceneName;
+  if (scene == Scene::GameOver2) {
     game.Timer3.SetEnabled(false);
     KillQuestionBox(game);
     game.endGame();
-  } else if (scene == "ExitGame?") {
+  } else if (scene == Scene::ExitGame) {
     game.PlayWave("Poimal");
     answerExitGame(game);
-  } else if (scene == "Menu") {
+  } else if (scene == Scene::Menu) {
     ClickOnMenu(game);
-  } else if (scene == "MP2") {
+  } else if (scene == Scene::MP2) {
     ClickInMatchRoom(game);
-  } else if (scene == "MP") {
+  } else if (scene == Scene::MP) {
     ClickInLobby(game);
-  } else if (scene == "HiScores") {
+  } else if (scene == Scene::HiScores) {
     ClickOnScores(game);
-  } else if (scene == "Help") {
+  } else if (scene == Scene::Help) {
     ClickOnHelp(game);
-  } else if (scene == "EnterName") {
+  } else if (scene == Scene::EnterName) {
     if (game.checkBoxHover) game.config.submitWorldScore = !game.config.submitWorldScore;
-  } else if (scene == "Options") {
+  } else if (scene == Scene::Options) {
     ClickOnOptions(game);
-  } else if (scene == "Exit?") {
+  } else if (scene == Scene::Exit) {
     ClickOnExitQuestion(game);
   }
 }

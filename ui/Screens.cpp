@@ -129,7 +129,7 @@ void showMainMenu(TGame& game) {
 
   game.menuCursor = game.savedMenuCursor;
   Highlight(game, game.menuCursor);
-  game.sceneName = "Menu";
+  game.sceneName = Scene::Menu;
 }
 
 void showOptions(TGame& game) {
@@ -139,7 +139,7 @@ void showOptions(TGame& game) {
   Highlight(game, 7);
   game.savedMenuCursor = game.menuCursor;
   game.menuCursor = 5;
-  game.sceneName = "Options";
+  game.sceneName = Scene::Options;
 }
 
 void showHighScores(TGame& game) {
@@ -149,7 +149,7 @@ void showHighScores(TGame& game) {
   game.savedMenuCursor = game.menuCursor;
   game.menuCursor = 3;
   Highlight(game, 3);
-  game.sceneName = "HiScores";
+  game.sceneName = Scene::HiScores;
 }
 
 void showHelp(TGame& game) {
@@ -160,7 +160,7 @@ void showHelp(TGame& game) {
   game.savedMenuCursor = game.menuCursor;
   game.menuCursor = 3;
   Highlight(game, 3);
-  game.sceneName = "Help";
+  game.sceneName = Scene::Help;
 }
 
 int HelpPageLimit(TGame& game) {
@@ -178,7 +178,7 @@ void showHelpPage(TGame& game, int n) {
 }
 
 void showLobby(TGame& game) {
-  if (game.sceneName == "MP2") {
+  if (game.sceneName == Scene::MP2) {
     KillHeld(game.lobbyPanel);
     KillScreenButtons(game, 4);
   } else {
@@ -199,7 +199,7 @@ void showLobby(TGame& game) {
   if (!game.DXDraw1.ReadyToDraw()) return;
   DrawFrameNow(game);
   game.searchSessions();
-  game.sceneName = "MP";
+  game.sceneName = Scene::MP;
 }
 
 void showMatchRoom(TGame& game) {
@@ -214,7 +214,7 @@ void showMatchRoom(TGame& game) {
   // The host hands out fish ids from 1 and object ids from 2.
   game.nextFishId = 0;
   game.nextObjectId = 1;
-  game.sceneName = "MP2";
+  game.sceneName = Scene::MP2;
 }
 
 void showPleaseWait(TGame& game) {
@@ -229,8 +229,8 @@ void showPleaseWait(TGame& game) {
   game.DXDraw1.Present();
 }
 
-void showQuestion(TGame& game, const std::string& scene) {
-  if (scene == "Exit?" || scene == "ExitGame?" || scene == "EnterIP") game.menuCursor = 1;
+void showQuestion(TGame& game, TScene scene) {
+  if (scene == Scene::Exit || scene == Scene::ExitGame || scene == Scene::EnterIP) game.menuCursor = 1;
   game.sceneName = scene;
   game.questionBox = &Spawn<TAsk>(game.Root(), "Qtns");
 }

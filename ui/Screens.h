@@ -34,7 +34,7 @@ void showPleaseWait(TGame& game);
 // Puts up a question box for `scene` ("Exit?", "ExitGame?", "EnterIP", "EnterName",
 // "GameOver"): sets the scene first (the box's place depends on it), then creates the box as
 // questionBox. The yes/no questions and the address prompt start on item 1.
-void showQuestion(TGame& game, const std::string& scene);
+void showQuestion(TGame& game, TScene scene);
 
 // The last help page that can be shown: helpPageCount from the configuration, but never past
 // the last Hlp picture of the menu archive (and at least page 1).

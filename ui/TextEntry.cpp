@@ -54,7 +54,7 @@ void TypeCharacter(TGame& game, char c) {
     config.newGameName.Append(c);
   } else if (game.editingPlayerName) {
     config.lobbyPlayerName.Append(c);
-  } else if (game.sceneName == "EnterName") {
+  } else if (game.sceneName == Scene::EnterName) {
     if (game.highScoreName.size() < kHighScoreNameLength) game.highScoreName += c;
   }
 }
@@ -69,7 +69,7 @@ void EraseCharacter(TGame& game) {
   if (game.editingGameName) game.config.newGameName.PopBack();
   if (game.editingPlayerName) game.config.lobbyPlayerName.PopBack();
   if (game.editingLevelCount && !game.levelCountText.empty()) game.levelCountText.pop_back();
-  if (game.sceneName == "EnterName" && !game.highScoreName.empty()) game.highScoreName.pop_back();
+  if (game.sceneName == Scene::EnterName && !game.highScoreName.empty()) game.highScoreName.pop_back();
 }
 
 void TypeHostAddress(TGame& game, int key) {

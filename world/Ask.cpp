@@ -11,7 +11,7 @@ TAsk::TAsk(TSprite& parent, const std::string& name)
   Width = ImageItem->CellWidth();
   Height = ImageItem->CellHeight();
   // The exit questions stand higher, clear of the game's bottom bar text.
-  const bool exitQuestion = game_.sceneName == "Exit?" || game_.sceneName == "ExitGame?";
+  const bool exitQuestion = game_.sceneName == Scene::Exit || game_.sceneName == Scene::ExitGame;
   X = exitQuestion ? 220 : 200;
   Y = exitQuestion ? 120 : 187;
   SetZ(5);

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <string>
 
+#include "world/CatchRules.h"
 #include "world/Game.h"
 #include "world/Kruk.h"
 #include "world/Player.h"
@@ -13,15 +14,8 @@ namespace tw {
 
 namespace {
 
-struct TSpeciesTraits {
-  std::uint8_t points;
-  std::uint8_t pauseTicks;
-};
-
-// Points and the rest between two strokes, species 1..10.
-constexpr TSpeciesTraits kSpecies[11] = {
-    {0, 0}, {10, 2}, {10, 2}, {10, 2}, {10, 2}, {10, 2}, {20, 1}, {50, 1}, {50, 0}, {100, 2}, {100, 0},
-};
+// Animation ticks a fish of species 1..10 rests between two strokes.
+constexpr std::uint8_t kPauseTicks[11] = {0, 2, 2, 2, 2, 2, 1, 1, 0, 2, 0};
 
 std::string FishPicture(bool fromRight, int species) {
   return (fromRight ? "R" : "L") + std::to_string(species) + "Fish";
@@ -78,12 +72,12 @@ TFish::TFish(TSprite& parent, int speed, std::uint16_t y, std::uint8_t species, 
   ImageItem = &game_.GameImgs.Items.FindByName(FishPicture(FromRight, Species));
   Width = ImageItem->CellWidth();
   Height = ImageItem->CellHeight();
-  TimeBonus = 0.5;
+  TimeBonus = kSpeciesValues[Species].seconds;
   FrameCount = ImageItem->PatternTotal();
   FrameSpeed = 0;
   PauseCounter = 0;
-  PauseTicks = kSpecies[Species].pauseTicks;
-  Points = kSpecies[Species].points;
+  PauseTicks = kPauseTicks[Species];
+  Points = std::uint8_t(kSpeciesValues[Species].points);
   Caught = false;
   Bitten = false;
   Angle = 0;
@@ -123,7 +117,7 @@ void TFish::ChooseSpecies(std::uint8_t species) {
 
 void TFish::Advance(int moveCount) {
   if (IsDead()) return;
-  if ((game_.sceneName != "Game" && game_.sceneName != "ExitGame?") || Level != game_.levelNumber) {
+  if ((game_.sceneName != Scene::Game && game_.sceneName != Scene::ExitGame) || Level != game_.levelNumber) {
     Kill();
     return;
   }
@@ -231,39 +225,12 @@ void TFish::FollowHook() {
 }
 
 void TFish::Land() {
-  if (game_.fishCount > 0) --game_.fishCount;
-  TPlayer* catcher = game_.PlayerAt(Catcher);
-  if (Catcher == game_.localPlayer && catcher) {
-    const bool thisLevel = Level == game_.levelNumber;
-    if (catcher->Float) game_.scorePopupY = std::uint16_t(catcher->Float->Y);
-    if (thisLevel) game_.scorePopupActive = true;
-    game_.catchSoundPending = true;
-    catcher->Score.Add(Bitten ? -50 : Points);
-
-    if (game_.levelTimeLimit >= game_.timeLeft / 100.0 + TimeBonus)
-      game_.timeLeft += std::int32_t(std::nearbyint(TimeBonus * 100));
-    else
-      game_.timeLeft = game_.levelTimeLimit * 100;
-
-    // One fish serves every entry of its species.
-    const int length = std::min<int>(game_.catchListLength, 10);
-    for (int i = 1; i <= length && thisLevel; ++i) {
-      TCatchEntry& entry = game_.catchList[i];
-      if (entry.species != Species || entry.count == 0) continue;
-      if (--entry.count == 0) ++game_.completedEntries;
-    }
-
-    if (game_.completedEntries >= game_.catchListLength) {
-      game_.stopAllSounds();
-      if (game_.singlePlayer) {
-        game_.Timer1.SetEnabled(false);
-        game_.Timer2.SetEnabled(true);
-        game_.Timer4.SetEnabled(true);
-      } else {
-        game_.nextLevel(5);
-      }
-    }
-  }
+  CatchLanded(game_, {.fish = true,
+                      .catcher = Catcher,
+                      .points = Bitten ? kBittenPoints : Points,
+                      .seconds = TimeBonus,
+                      .species = Species,
+                      .thisLevel = Level == game_.levelNumber});
   Kill();
 }
 

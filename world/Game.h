@@ -27,6 +27,7 @@
 #include "persist/ConfigRecord.h"
 #include "persist/ScoreMask.h"
 #include "persist/WorldScores.h"
+#include "world/Scene.h"
 
 namespace tw {
 
@@ -152,7 +153,7 @@ class TGame : public TSpriteContext {
 
   // -------------------------------------------------------------------------------------------
   // [SECTION] scene and screens
-  std::string sceneName = "Menu";
+  TScene sceneName = Scene::Menu;
   std::uint8_t frameCounter = 0;
   std::uint8_t menuCursor = 7;
   std::uint8_t savedMenuCursor = 7;
@@ -202,7 +203,6 @@ class TGame : public TSpriteContext {
   std::uint8_t catchListLength = 0;
   std::uint8_t completedEntries = 0;
   std::array<std::uint16_t, 11> hudX{};  // x of the remaining count of species 1..10
-  static constexpr std::array<int, 11> speciesValue{0, 10, 10, 10, 10, 10, 20, 50, 50, 100, 100};
 
   std::uint8_t fishCount = 0;
   std::uint8_t objectCount = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "world/CatchRules.h"
 #include "world/Game.h"
 #include "world/Kruk.h"
 #include "world/Player.h"
@@ -33,15 +34,9 @@ TObjcts::TObjcts(TSprite& parent, int speed, std::uint16_t pos, std::uint8_t kin
   FrameCount = ImageItem->PatternTotal();
   SetZ(-2);
   Level = game_.levelNumber;
-  const std::int32_t tenth = game_.levelTimeLimit / 10;
-  switch (Kind) {
-    case 1: Points = -50; break;
-    case 2: Points = -50; TimeEffect = -tenth; break;
-    case 3: Points = 50; break;
-    case 4: TimeEffect = tenth; break;
-    case 5: Points = 100; break;
-    default: break;
-  }
+  const TObjectValue value = ObjectValue(Kind, game_.levelTimeLimit);
+  Points = value.points;
+  TimeEffect = value.seconds;
   Caught = false;
 
   const bool invents = game_.InventsWorld();
@@ -84,7 +79,7 @@ TObjcts::~TObjcts() {
 
 void TObjcts::Advance(int moveCount) {
   if (IsDead()) return;
-  if (Level != game_.levelNumber || (game_.sceneName != "Game" && game_.sceneName != "ExitGame?")) {
+  if (Level != game_.levelNumber || (game_.sceneName != Scene::Game && game_.sceneName != Scene::ExitGame)) {
     Kill();
     return;
   }
@@ -139,22 +134,11 @@ void TObjcts::FollowHook() {
 }
 
 void TObjcts::Land() {
-  // Every copy of a match lands the object for its catcher, so all of them keep the same
-  // score, time and counters.
-  if (TPlayer* catcher = game_.PlayerAt(Catcher)) {
-    if (catcher->Float) game_.scorePopupY = std::uint16_t(catcher->Float->Y);
-    catcher->Score.Add(Points);
-  }
-  game_.scorePopupActive = true;
-  game_.catchSoundPending = true;
-
-  if (game_.levelTimeLimit >= game_.timeLeft / 100.0 + TimeEffect)
-    game_.timeLeft += TimeEffect * 100;
-  else
-    game_.timeLeft = game_.levelTimeLimit * 100;
-
-  if (game_.objectCount > 0) --game_.objectCount;
-  if (Kind == kBottomKind && game_.bottomObjectCount > 0) --game_.bottomObjectCount;
+  CatchLanded(game_, {.fish = false,
+                      .catcher = Catcher,
+                      .points = Points,
+                      .seconds = double(TimeEffect),
+                      .onBottom = Kind == kBottomKind});
   Kill();
 }
 

@@ -79,7 +79,7 @@ void TPlayer::PlaceTackle() {
 }
 
 void TPlayer::Advance(int /*moveCount*/) {
-  if (game_.sceneName == "Menu") {
+  if (game_.sceneName == Scene::Menu) {
     // Back at the menu the game is over: boat and tackle go at the end of this frame.
     KillWithTackle();
     return;

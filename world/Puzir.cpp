@@ -21,7 +21,7 @@ TPuzir::TPuzir(TSprite& parent) : TImageSprite(parent), game_(Engine()->ContextA
 void TPuzir::Advance(int /*moveCount*/) {
   // The scene comes before the pause: a bubble must not outlive the level into the exit question
   // or the menus just because the resume timer is running.
-  if (game_.sceneName != "Game") {
+  if (game_.sceneName != Scene::Game) {
     Kill();
     return;
   }

@@ -46,9 +46,9 @@ class TAutoplayer {
 
   void Decide() {
     TForm1& form = *h_.form;
-    const std::string& scene = form.sceneName;
-    if (scene != "Game") LetGo();
-    if (scene == "Menu") {
+    const TScene scene = form.sceneName;
+    if (scene != Scene::Game) LetGo();
+    if (scene == Scene::Menu) {
       if (!OneIn(10)) return;  // a person takes a moment
       if (form.menuCursor != 1) {
         Release(vk::Up);
@@ -56,9 +56,9 @@ class TAutoplayer {
         Release(vk::Return);
         ++gamesStarted;
       }
-    } else if (scene == "Game") {
+    } else if (scene == Scene::Game) {
       Play(form);
-    } else if (scene == "ExitGame?") {
+    } else if (scene == Scene::ExitGame) {
       if (!OneIn(20)) return;
       if (OneIn(3)) {
         Release('Y');
@@ -66,7 +66,7 @@ class TAutoplayer {
       } else {
         Release('N');
       }
-    } else if (scene == "EnterName") {
+    } else if (scene == Scene::EnterName) {
       if (!OneIn(10)) return;
       if (form.highScoreName.size() < 5) {
         Release('A' + int(random_() % 26));
@@ -74,7 +74,7 @@ class TAutoplayer {
         Release(vk::Return);
         ++namesEntered;
       }
-    } else if (scene == "GameOver" || scene == "GameOver2") {
+    } else if (scene == Scene::GameOver || scene == Scene::GameOver2) {
       // waits for the table or the menu
     } else if (OneIn(20)) {
       Release(vk::Escape);  // the high-score table, a question: back to the menu

@@ -55,7 +55,7 @@ inline void StartBusyLevel(TForm1& form, const TBusyLevel& level = {}) {
     form.levelTimeLimit += 5 - entry;
   }
   form.timeLeft = form.levelTimeLimit * 75;
-  form.sceneName = "Game";
+  form.sceneName = Scene::Game;
 
   TSprite& root = form.Root();
   for (int i = 0; i < level.fish; ++i) {

@@ -7,6 +7,7 @@
 #include "BusyLevel.h"
 #include "FormHarness.h"
 #include "app/Overlays.h"
+#include "world/Spawner.h"
 #include "app/ResultsTable.h"
 #include "world/Ask.h"
 #include "world/Chk.h"
@@ -81,7 +82,7 @@ TEST_F(Frame, StartUpPutsUpTheFixedSpritesAndTheMainMenu) {
   ASSERT_NE(form.titleSprite, nullptr);
   ASSERT_NE(form.logoSprite, nullptr);
   EXPECT_TRUE(form.titleSprite->Visible && form.logoSprite->Visible);
-  EXPECT_EQ(form.sceneName, "Menu");
+  EXPECT_EQ(form.sceneName, Scene::Menu);
   EXPECT_EQ(form.menuCursor, 7);
   EXPECT_EQ(form.savedMenuCursor, 7);
   ASSERT_NE(form.screenButtons[7], nullptr);
@@ -156,6 +157,39 @@ TEST_F(Frame, SpawnedFishTakesTheFreeSlotNotALiveFishsSlot) {
   EXPECT_EQ(Live<TFish>().size(), 3u);
 }
 
+// The world a fixed seed gives: which fish, objects and bubbles come, where and when. It pins
+// the order of every random draw in play, so moving the spawner or the rules around it cannot
+// change a game without this failing.
+TEST_F(Frame, AFixedSeedGivesTheSameWorldFrameByFrame) {
+  test::StartBusyLevel(form, {.fish = 0, .objects = 0, .bubbles = 0});
+  auto world = [&] {
+    std::string out;
+    for (const TFish* f : Live<TFish>())
+      out += "F" + std::to_string(f->Id) + ":" + std::to_string(f->Species) + "@" + std::to_string(f->X) + "," +
+             std::to_string(f->Y) + "/" + std::to_string(f->Speed) + " ";
+    for (const TObjcts* o : Live<TObjcts>())
+      out += "O" + std::to_string(o->Id) + ":" + std::to_string(o->Kind) + "@" + std::to_string(o->X) + "," +
+             std::to_string(o->Y) + " ";
+    for (const TPuzir* b : Live<TPuzir>()) out += "B@" + std::to_string(b->X) + "," + std::to_string(b->Y) + " ";
+    return out;
+  };
+  std::vector<std::string> seen;
+  int frames = 0;
+  for (int checkpoint : {150, 300, 600}) {
+    Step(checkpoint - frames);
+    frames = checkpoint;
+    seen.push_back(world());
+  }
+  seen.push_back("next draw " + std::to_string(form.Random(1000000)));
+  const std::vector<std::string> expected = {
+      "F1:1@229,368/8 F2:1@305,377/6 F3:3@599,263/-7 F4:2@401,434/-5 F5:3@151,258/5 ",
+      "F1:1@529,368/8 F2:1@755,377/6 F3:3@299,263/-7 F5:3@751,258/5 F6:2@520,436/-4 O1:3@501,436 B@501,420 ",
+      "F8:2@409,439/-7 F9:3@723,426/5 F10:2@503,494/-8 F1:1@681,384/-5 O2:1@642,318 O3:1@304,282 ",
+      "next draw 152743",
+  };
+  EXPECT_EQ(seen, expected);
+}
+
 TEST_F(Frame, ScorePopupRisesThreeAFrameWithOneSoundThenRests) {
   test::StartBusyLevel(form, {.fish = 0, .objects = 0, .bubbles = 0});
   Step();
@@ -186,7 +220,7 @@ TEST_F(Frame, HudTextLandsOnItsPlaces) {
   test::StartBusyLevel(form, {.fish = 0, .objects = 0, .bubbles = 0, .score = 88888888});
   Step();
   const TSurface withHud = Surface();
-  form.sceneName = "ExitGame?";  // same sprites, no play text
+  form.sceneName = Scene::ExitGame;  // same sprites, no play text
   Step();
   const TSurface without = Surface();
 
@@ -237,7 +271,7 @@ TEST_F(Frame, PauseIsShownOnlyInASinglePlayerGameAndTheBannerOtherwise) {
 
 TEST_F(Frame, ExitQuestionLightsTheChosenAnswerInItsOwnPlace) {
   form.menuCursor = 1;
-  showQuestion(form, "Exit?");
+  showQuestion(form, Scene::Exit);
   TCanvas& canvas = form.Canvas;
   canvas.Font = {"Comic Sans MS", 25, fsBold, clBlack};
   const int yesEnd = 320 + canvas.TextWidth("YES");
@@ -282,17 +316,17 @@ TEST_F(Frame, ResumeTimerPutsTheGameBackOnlyWhenNothingHoldsIt) {
   struct Case {
     const char* what;
     bool single;
-    const char* scene;
+    TScene scene;
     bool banner, paused, bonus;
     bool resumes;
   };
   const Case cases[] = {
-      {"single after a level start", true, "Game", false, false, false, true},
-      {"single, paused", true, "Game", false, true, false, false},
-      {"single, time bonus counting", true, "Game", false, false, true, false},
-      {"match, banner up", false, "Game", true, false, false, true},
-      {"match, no banner", false, "Game", false, false, false, false},
-      {"single, after a question", true, "ExitGame?", false, false, false, true},
+      {"single after a level start", true, Scene::Game, false, false, false, true},
+      {"single, paused", true, Scene::Game, false, true, false, false},
+      {"single, time bonus counting", true, Scene::Game, false, false, true, false},
+      {"match, banner up", false, Scene::Game, true, false, false, true},
+      {"match, no banner", false, Scene::Game, false, false, false, false},
+      {"single, after a question", true, Scene::ExitGame, false, false, false, true},
   };
   test::StartBusyLevel(form, {.fish = 0, .objects = 0, .bubbles = 0});
   TPlayer& player = *form.players[0];
@@ -311,7 +345,7 @@ TEST_F(Frame, ResumeTimerPutsTheGameBackOnlyWhenNothingHoldsIt) {
     EXPECT_EQ(player.Visible, c.resumes);
     EXPECT_EQ(form.Timer1.Enabled(), c.resumes && c.single);
     if (c.resumes) {
-      EXPECT_EQ(form.sceneName, "Game");
+      EXPECT_EQ(form.sceneName, Scene::Game);
       EXPECT_FALSE(form.levelBanner);
     }
   }
@@ -320,19 +354,19 @@ TEST_F(Frame, ResumeTimerPutsTheGameBackOnlyWhenNothingHoldsIt) {
 
 TEST_F(Frame, GameOverStepsThroughItsTwoPhases) {
   form.Timer2.SetEnabled(true);
-  showQuestion(form, "GameOver");
+  showQuestion(form, Scene::GameOver);
   TAsk* box = form.questionBox;
   form.Timer3Timer();
-  EXPECT_EQ(form.sceneName, "GameOver2");
+  EXPECT_EQ(form.sceneName, Scene::GameOver2);
   EXPECT_FALSE(box->IsDead());
   // The second step takes the box down and hands over to the end of the game, which moves on.
   form.Timer3Timer();
   EXPECT_TRUE(box->IsDead());
   EXPECT_NE(form.questionBox, box);
-  EXPECT_NE(form.sceneName, "GameOver2");
-  form.sceneName = "Menu";
+  EXPECT_NE(form.sceneName, Scene::GameOver2);
+  form.sceneName = Scene::Menu;
   form.Timer3Timer();
-  EXPECT_EQ(form.sceneName, "Menu");
+  EXPECT_EQ(form.sceneName, Scene::Menu);
 }
 
 TEST(ResultsTable, BestFirstEqualsInListedOrderAndNoFinalBelowZero) {

@@ -79,7 +79,7 @@ TEST(GameRules, APlayedLevelCompletesPaysTheBonusAndLeadsToTheNextLevel) {
   TFormHarness h;
   TForm1& form = h.Start();
   StartFromMenu(h);
-  ASSERT_EQ(form.sceneName, "Game");
+  ASSERT_EQ(form.sceneName, Scene::Game);
   TPlayer* player = form.LocalPlayer();
   ASSERT_NE(player, nullptr);
   EXPECT_EQ(form.levelNumber, 1);
@@ -130,7 +130,7 @@ TEST(GameRules, APlayedLevelCompletesPaysTheBonusAndLeadsToTheNextLevel) {
   EXPECT_TRUE(form.catchSlots[2]->Shown);
   EXPECT_NE(std::find(h.waves.calls.begin(), h.waves.calls.end(), "play Level"), h.waves.calls.end());
   ASSERT_TRUE(RunUntil(h, [&] { return form.Timer1.Enabled(); }, 2100));
-  EXPECT_EQ(form.sceneName, "Game");
+  EXPECT_EQ(form.sceneName, Scene::Game);
 }
 
 TEST(GameRules, TheLevelTimesOutSoonAfterItsTimeRunsOutAtEveryFrameInterval) {
@@ -149,9 +149,9 @@ TEST(GameRules, TheLevelTimesOutSoonAfterItsTimeRunsOutAtEveryFrameInterval) {
       if (ranOut < 0 && form.timeLeft <= 0) ranOut = h.clock.NowMs();
     };
     form.timeLeft = 30;
-    ASSERT_TRUE(RunUntil(h, [&] { return form.sceneName == "GameOver" || ranOut >= 0; }, 1000));
-    EXPECT_EQ(form.sceneName, "Game") << "ended before the time ran out";
-    ASSERT_TRUE(RunUntil(h, [&] { return form.sceneName == "GameOver"; }, 1000)) << "never timed out";
+    ASSERT_TRUE(RunUntil(h, [&] { return form.sceneName == Scene::GameOver || ranOut >= 0; }, 1000));
+    EXPECT_EQ(form.sceneName, Scene::Game) << "ended before the time ran out";
+    ASSERT_TRUE(RunUntil(h, [&] { return form.sceneName == Scene::GameOver; }, 1000)) << "never timed out";
     EXPECT_LE(h.clock.NowMs() - ranOut, 50);
   }
 }
@@ -159,10 +159,10 @@ TEST(GameRules, TheLevelTimesOutSoonAfterItsTimeRunsOutAtEveryFrameInterval) {
 TEST(GameRules, TimeOutLeadsThroughGameOverToNameEntryOrTheMenu) {
   struct Case {
     std::uint32_t score, lowestEntry;
-    const char* endScene;
+    TScene endScene;
   };
   // Equal to the lowest entry is not enough; one point more is.
-  const Case cases[] = {{0, 100, "Menu"}, {100, 100, "Menu"}, {101, 100, "EnterName"}};
+  const Case cases[] = {{0, 100, Scene::Menu}, {100, 100, Scene::Menu}, {101, 100, Scene::EnterName}};
   for (const Case& c : cases) {
     TFormHarness h;
     TForm1& form = h.Start();
@@ -172,7 +172,7 @@ TEST(GameRules, TimeOutLeadsThroughGameOverToNameEntryOrTheMenu) {
     ASSERT_TRUE(RunUntil(h, [&] { return form.Timer1.Enabled(); }, 2100));
     form.timeLeft = 0;
     // Two ticks with no frame between them come within a few ticks.
-    ASSERT_TRUE(RunUntil(h, [&] { return form.sceneName == "GameOver"; }, 200));
+    ASSERT_TRUE(RunUntil(h, [&] { return form.sceneName == Scene::GameOver; }, 200));
     EXPECT_TRUE(form.gameEnded);
     EXPECT_TRUE(form.paused);
     EXPECT_FALSE(form.Timer1.Enabled());
@@ -180,12 +180,12 @@ TEST(GameRules, TimeOutLeadsThroughGameOverToNameEntryOrTheMenu) {
     EXPECT_EQ(h.waves.calls.back(), "play Over");
 
     h.Run(2000);
-    EXPECT_EQ(form.sceneName, "GameOver2") << c.score;
+    EXPECT_EQ(form.sceneName, Scene::GameOver2) << c.score;
     h.Run(2000);
     EXPECT_EQ(form.sceneName, c.endScene) << c.score;
     EXPECT_TRUE(h.display.pointerVisible);
     for (std::size_t s = 1; s <= 10; ++s) EXPECT_FALSE(form.catchSlots[s]->Shown);
-    if (std::string(c.endScene) == "EnterName") {
+    if (c.endScene == Scene::EnterName) {
       EXPECT_NE(form.questionBox, nullptr);
       EXPECT_NE(form.LocalPlayer(), nullptr) << "the boat stays until the name is confirmed";
     } else {
@@ -203,7 +203,7 @@ TEST(GameRules, EscapeAsksAndNoResumesAtOnceWhileYesEndsTheGame) {
   ASSERT_TRUE(RunUntil(h, [&] { return form.Timer1.Enabled(); }, 2100));
 
   Release(form, vk::Escape);
-  EXPECT_EQ(form.sceneName, "ExitGame?");
+  EXPECT_EQ(form.sceneName, Scene::ExitGame);
   EXPECT_FALSE(form.Timer1.Enabled());
   EXPECT_TRUE(h.display.pointerVisible);
   const int frozen = form.timeLeft;
@@ -211,7 +211,7 @@ TEST(GameRules, EscapeAsksAndNoResumesAtOnceWhileYesEndsTheGame) {
   EXPECT_EQ(form.timeLeft, frozen);
 
   Release(form, 'N');
-  EXPECT_EQ(form.sceneName, "Game");
+  EXPECT_EQ(form.sceneName, Scene::Game);
   EXPECT_TRUE(form.Timer1.Enabled());
   EXPECT_FALSE(form.paused);
   h.Run(100);
@@ -219,7 +219,7 @@ TEST(GameRules, EscapeAsksAndNoResumesAtOnceWhileYesEndsTheGame) {
 
   Release(form, vk::Escape);
   Release(form, 'Y');  // the cursor starts on YES
-  EXPECT_EQ(form.sceneName, "Menu");
+  EXPECT_EQ(form.sceneName, Scene::Menu);
   h.Run(100);
   EXPECT_EQ(form.LocalPlayer(), nullptr);
   EXPECT_EQ(form.timeFrame, nullptr);
@@ -236,7 +236,7 @@ TEST(GameRules, AGameStartedAgainBeginsAtLevelOneWithNoScore) {
   form.LocalPlayer()->Score.Add(50);
   Release(form, vk::Escape);
   Release(form, vk::Return);
-  ASSERT_EQ(form.sceneName, "Menu");
+  ASSERT_EQ(form.sceneName, Scene::Menu);
   h.Run(50);
   StartFromMenu(h);
   EXPECT_EQ(form.levelNumber, 1);
@@ -275,10 +275,10 @@ TEST(GameRules, AMatchCountsItsLevelsChargesUnfinishedListsAndEndsWithTheResults
 
   // Not everybody ready: nothing starts.
   form.startGame();
-  EXPECT_EQ(form.sceneName, "MP2");
+  EXPECT_EQ(form.sceneName, Scene::MP2);
   form.players[0]->ReadyState = 1;
   form.startGame();
-  ASSERT_EQ(form.sceneName, "Game");
+  ASSERT_EQ(form.sceneName, Scene::Game);
   EXPECT_EQ(form.players[0]->ReadyState, 2);
   EXPECT_TRUE(form.Timer5.Enabled());
   EXPECT_TRUE(form.levelBanner);
@@ -302,7 +302,7 @@ TEST(GameRules, AMatchCountsItsLevelsChargesUnfinishedListsAndEndsWithTheResults
   EXPECT_EQ(form.players[0]->Score.Plain(), 100u);
   EXPECT_EQ(form.players[0]->LevelsWon, 1);
   EXPECT_TRUE(form.gameEnded);
-  EXPECT_EQ(form.sceneName, "Game");
+  EXPECT_EQ(form.sceneName, Scene::Game);
   EXPECT_TRUE(form.resultsBoard && form.resultsBoard->Visible);
   EXPECT_FALSE(form.Timer5.Enabled());
   EXPECT_EQ(std::vector<std::string>(match.sent.end() - 3, match.sent.end()),
@@ -314,11 +314,11 @@ TEST(GameRules, APostedKeyArrivesAfterTheHandlerThatPostedIt) {
   TFormHarness h;
   TForm1& form = h.Start();
   form.postKeyUp(vk::Escape);
-  EXPECT_EQ(form.sceneName, "Menu");
+  EXPECT_EQ(form.sceneName, Scene::Menu);
   h.Run(1);
-  EXPECT_EQ(form.sceneName, "Exit?");
+  EXPECT_EQ(form.sceneName, Scene::Exit);
   h.Run(100);
-  EXPECT_EQ(form.sceneName, "Exit?") << "delivered twice";
+  EXPECT_EQ(form.sceneName, Scene::Exit) << "delivered twice";
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST(GameSound, EachMomentOfAGamePlaysOrStopsItsEffect) {
   for (int ms = 0; ms < 2100 && !form.Timer1.Enabled(); ++ms) h.Run(1);
   form.timeLeft = 0;
   mark = h.waves.calls.size();
-  for (int ms = 0; ms < 200 && form.sceneName != "GameOver"; ++ms) h.Run(1);
+  for (int ms = 0; ms < 200 && form.sceneName != Scene::GameOver; ++ms) h.Run(1);
   EXPECT_EQ(Since(h.waves.calls, mark), (std::vector<std::string>{"stop all", "play Over"}));
 
   // Another application: effects and music stop.
@@ -103,7 +103,7 @@ TEST(GameSound, TheTuneFollowsTheGameAndTheOptions) {
   StartPlaying(h);
   Release(form, vk::Escape);
   Release(form, vk::Return);
-  ASSERT_EQ(form.sceneName, "Menu");
+  ASSERT_EQ(form.sceneName, Scene::Menu);
   EXPECT_EQ(h.music.calls, (std::vector<std::string>{"load " + menuTune + " -> 1", "play 1", "load " + gameTune + " -> 2",
                                                      "play 2", "load " + menuTune + " -> 3", "play 3"}));
   EXPECT_EQ(form.songHandle, 3);
@@ -151,8 +151,8 @@ TEST(GameSound, TheMixerPlaysOverAtTimeOutAndFallsSilentWhenTheWindowGoesToTheBa
   h.Run(32);
   EXPECT_EQ(playing("Up"), 1);
   form.timeLeft = 0;
-  for (int ms = 0; ms < 200 && form.sceneName != "GameOver"; ++ms) h.Run(1);
-  ASSERT_EQ(form.sceneName, "GameOver");
+  for (int ms = 0; ms < 200 && form.sceneName != Scene::GameOver; ++ms) h.Run(1);
+  ASSERT_EQ(form.sceneName, Scene::GameOver);
   EXPECT_EQ(playing("Up"), 0) << "time out silences the reel";
   EXPECT_EQ(playing("Over"), 1);
 

@@ -28,7 +28,7 @@ void ReachNameEntry(TFormHarness& h, std::uint32_t score) {
   for (int ms = 0; ms < 2100 && !form.Timer1.Enabled(); ++ms) h.Run(1);
   form.timeLeft = 0;
   h.Run(4300);
-  ASSERT_EQ(form.sceneName, "EnterName");
+  ASSERT_EQ(form.sceneName, Scene::EnterName);
 }
 
 void TypeName(TForm1& form, const std::string& name) {
@@ -73,7 +73,7 @@ TEST(HighScoreEntry, ANewScoreGoesBelowEqualScoresIsSavedAndShown) {
   EXPECT_EQ(stored.record.highScores[6].Score.Plain(), 700u);
 
   // The game is gone and the table is up, with the menus no longer held.
-  EXPECT_EQ(form.sceneName, "HiScores");
+  EXPECT_EQ(form.sceneName, Scene::HiScores);
   EXPECT_FALSE(form.Timer2.Enabled());
   EXPECT_FALSE(form.paused);
   EXPECT_FALSE(form.submitCheckBox->Shown);
@@ -88,7 +88,7 @@ TEST(HighScoreEntry, ANewScoreGoesBelowEqualScoresIsSavedAndShown) {
 
   // The menus run: Escape leaves the table for the menu.
   Release(form, vk::Escape);
-  EXPECT_EQ(form.sceneName, "Menu");
+  EXPECT_EQ(form.sceneName, Scene::Menu);
 }
 
 TEST(HighScoreEntry, AFailedSaveIsShownOnceAndTheScoreIsEnteredOnce) {
@@ -120,10 +120,10 @@ TEST(HighScoreEntry, KeysAreSwallowedOnlyWhileTheMessageIsUp) {
   };
   form.ShowDismissableMessage("Can't connect to server!");
   EXPECT_TRUE(heldWhileUp);
-  EXPECT_EQ(form.sceneName, "EnterName");
+  EXPECT_EQ(form.sceneName, Scene::EnterName);
   EXPECT_FALSE(form.waitForDismissKey);
   Release(form, vk::Return);
-  EXPECT_EQ(form.sceneName, "HiScores");
+  EXPECT_EQ(form.sceneName, Scene::HiScores);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -170,7 +170,7 @@ TEST(HighScoreEntry, ATickedBoxSendsTheCheckThenTheScoreAndStoresItHere) {
   EXPECT_TRUE(ColourIn(h.display.lastFrame, 330, 285, 420, 310, form.highlightColour));  // past the typed name
 
   EXPECT_EQ(form.config.highScores[0].Name.Str(), "Rules");
-  EXPECT_EQ(form.sceneName, "HiScores");
+  EXPECT_EQ(form.sceneName, Scene::HiScores);
   EXPECT_FALSE(form.submittingScore);
   EXPECT_TRUE(h.messages.shown.empty());
 }
@@ -204,7 +204,7 @@ TEST(HighScoreEntry, AServerThatCannotTakeTheScoreKeepsTheDialogAndTheTable) {
     Release(form, vk::Return);
 
     EXPECT_EQ(h.messages.shown, std::vector<std::string>{"Can't connect to server!"}) << c.name;
-    EXPECT_EQ(form.sceneName, "EnterName") << c.name;
+    EXPECT_EQ(form.sceneName, Scene::EnterName) << c.name;
     EXPECT_EQ(form.highScoreName, "Rules") << c.name;
     EXPECT_TRUE(form.submitCheckBox->Shown) << c.name;
     EXPECT_FALSE(form.submittingScore) << c.name;
@@ -218,7 +218,7 @@ TEST(HighScoreEntry, AServerThatCannotTakeTheScoreKeepsTheDialogAndTheTable) {
     // With the box cleared, Enter stores the score here only.
     form.config.submitWorldScore = false;
     Release(form, vk::Return);
-    EXPECT_EQ(form.sceneName, "HiScores") << c.name;
+    EXPECT_EQ(form.sceneName, Scene::HiScores) << c.name;
     EXPECT_EQ(form.config.highScores[0].Name.Str(), "Rules") << c.name;
     if (server) EXPECT_EQ(server->Requests().size(), 1u) << c.name;
   }
@@ -236,7 +236,7 @@ TEST(HighScoreEntry, AFailedSubmissionAfterAGoodCheckStillStoresHere) {
   form.highScoreName = "Rules";
   Release(form, vk::Return);
   EXPECT_TRUE(h.messages.shown.empty());
-  EXPECT_EQ(form.sceneName, "HiScores");
+  EXPECT_EQ(form.sceneName, Scene::HiScores);
   EXPECT_EQ(form.config.highScores[0].Name.Str(), "Rules");
   EXPECT_EQ(server.Requests().size(), 2u);
 }

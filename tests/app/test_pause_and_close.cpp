@@ -79,7 +79,7 @@ TEST(Pause, AMessageBoxOutsideASinglePlayerLevelHoldsNothing) {
     TForm1& form = h.Start();
     if (match) {
       form.singlePlayer = false;
-      form.sceneName = "Game";
+      form.sceneName = Scene::Game;
     }
     form.ShowMessage("Can't load music.");
     EXPECT_FALSE(form.paused) << match;
@@ -109,13 +109,14 @@ TEST(Pause, AGameWhoseTuneIsMissingStartsSilentAndStillBegins) {
   // Back at the menu the tune stays off until it is switched on again.
   Release(form, vk::Escape);
   Release(form, vk::Return);
-  ASSERT_EQ(form.sceneName, "Menu");
+  ASSERT_EQ(form.sceneName, Scene::Menu);
   EXPECT_EQ(h.music.Playing(), 0);
   EXPECT_EQ(h.messages.shown.size(), 1u);
 }
 
 TEST(CloseBox, NeverInterruptsAGameOrAQuestion) {
-  for (const char* scene : {"Game", "ExitGame?", "GameOver", "GameOver2", "EnterName", "Exit?"}) {
+  for (TScene scene :
+       {Scene::Game, Scene::ExitGame, Scene::GameOver, Scene::GameOver2, Scene::EnterName, Scene::Exit}) {
     TFormHarness h;
     TForm1& form = h.Start();
     form.sceneName = scene;
@@ -152,7 +153,7 @@ TEST(CloseBox, ElsewhereRebuildsTheMenuUnderTheExitQuestion) {
        }},
       {"EnterIP", [](TForm1& form) {
          showLobby(form);
-         showQuestion(form, "EnterIP");
+         showQuestion(form, Scene::EnterIP);
        }},
   };
   for (const Case& c : cases) {
@@ -164,7 +165,7 @@ TEST(CloseBox, ElsewhereRebuildsTheMenuUnderTheExitQuestion) {
     bool canClose = true;
     form.FormCloseQuery(canClose);
     EXPECT_FALSE(canClose) << c.name;
-    EXPECT_EQ(form.sceneName, "Exit?") << c.name;
+    EXPECT_EQ(form.sceneName, Scene::Exit) << c.name;
     EXPECT_EQ(form.menuCursor, 1) << c.name;
     h.Run(20);
     EXPECT_EQ(LiveQuestionBoxes(form), 1) << c.name;
@@ -179,7 +180,7 @@ TEST(CloseBox, ElsewhereRebuildsTheMenuUnderTheExitQuestion) {
 
     // "N" goes back to the menu; asking again and answering "Y" leaves, saved.
     Release(form, 'N');
-    EXPECT_EQ(form.sceneName, "Menu") << c.name;
+    EXPECT_EQ(form.sceneName, Scene::Menu) << c.name;
     EXPECT_EQ(LiveQuestionBoxes(form), 0) << c.name;
     form.FormCloseQuery(canClose);
     form.config.soundOn = false;

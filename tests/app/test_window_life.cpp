@@ -21,7 +21,7 @@ TEST(WindowLife, FirstStartWritesTheDefaultsAndGoesFullScreen) {
   EXPECT_EQ(h.ConfigBytes()[2], 0);  // full screen
   EXPECT_TRUE(h.display.open);
   EXPECT_TRUE(h.display.fullScreen);
-  EXPECT_EQ(form.sceneName, "Menu");
+  EXPECT_EQ(form.sceneName, Scene::Menu);
   EXPECT_TRUE(h.messages.shown.empty());
   // The hook is lowered with Ctrl, the Down arrow or Space.
   EXPECT_EQ(form.DXInput1.KeyAssigns[isDown], (std::array<std::uint8_t, 3>{0x11, 0x28, 0x20}));
@@ -43,7 +43,7 @@ TEST(WindowLife, StartsWindowedWhenConfiguredAndMaximiseGoesFullScreenAndSaves) 
 TEST(WindowLife, CloseBoxNeverClosesTheWindow) {
   TFormHarness h;
   TForm1& form = h.Start();
-  for (const char* scene : {"Menu", "Game", "HiScores", "EnterName"}) {
+  for (TScene scene : {Scene::Menu, Scene::Game, Scene::HiScores, Scene::EnterName}) {
     form.sceneName = scene;
     bool canClose = true;
     form.FormCloseQuery(canClose);
@@ -54,11 +54,11 @@ TEST(WindowLife, CloseBoxNeverClosesTheWindow) {
 
 TEST(WindowLife, GoingToTheBackgroundPausesOnlyARunningSinglePlayerLevel) {
   struct Case {
-    const char* scene;
+    TScene scene;
     bool singlePlayer;
     bool pauses;
   };
-  const Case cases[] = {{"Game", true, true}, {"Game", false, false}, {"Menu", true, false}};
+  const Case cases[] = {{Scene::Game, true, true}, {Scene::Game, false, false}, {Scene::Menu, true, false}};
   for (const Case& c : cases) {
     for (int way = 0; way < 2; ++way) {
       TFormHarness h;
@@ -128,7 +128,7 @@ TEST(WindowLife, AFolderThatCannotBeWrittenIsToldOnceAtStartUp) {
   h.form = std::make_unique<TForm1>(h.platform, h.folder, h.folder / "gone");
   TForm1& form = *h.form;
   form.FormCreate();
-  EXPECT_EQ(form.sceneName, "Menu");
+  EXPECT_EQ(form.sceneName, Scene::Menu);
   EXPECT_TRUE(h.display.open);
   EXPECT_TRUE(h.display.fullScreen);
   ASSERT_EQ(h.messages.shown.size(), 1u);

@@ -74,7 +74,7 @@ bool BuildScreen(tw::TForm1& form, const std::string& screen) {
     AddRoomMember(form, "Skipper", 1);
     AddRoomMember(form, "Deckhand", 0);
   } else if (screen == "exit") {
-    tw::showQuestion(form, "Exit?");
+    tw::showQuestion(form, tw::Scene::Exit);
   } else if (screen == "sessions") {
     tw::showLobby(form);
     form.sessionNames = {"Harbour", "Deep Lake;", "River"};
@@ -84,15 +84,15 @@ bool BuildScreen(tw::TForm1& form, const std::string& screen) {
   } else if (screen == "enterip") {
     tw::showLobby(form);
     form.hostAddressText = "192.168.0.7";
-    tw::showQuestion(form, "EnterIP");
+    tw::showQuestion(form, tw::Scene::EnterIP);
   } else if (screen == "entername") {
     tw::test::StartBusyLevel(form, {.fish = 0, .objects = 0, .bubbles = 0});
     form.highScoreName = "Angler";
     form.submitCheckBox->Shown = true;
-    tw::showQuestion(form, "EnterName");
+    tw::showQuestion(form, tw::Scene::EnterName);
   } else if (screen == "gameover") {
     tw::test::StartBusyLevel(form);
-    tw::showQuestion(form, "GameOver");
+    tw::showQuestion(form, tw::Scene::GameOver);
   } else if (screen == "results") {
     tw::test::StartBusyLevel(form, {.fish = 0, .objects = 0, .bubbles = 0});
     form.singlePlayer = false;

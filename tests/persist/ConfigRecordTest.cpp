@@ -39,15 +39,28 @@ TEST(ScoreMask, HeldFormMatchesTheStoredBytes) {
   EXPECT_EQ(TMaskedScore().Plain(), 0u) << "a new score is zero, not raw zero";
 }
 
-TEST(ScoreMask, AddingWorksOnThePlainValueAndWraps) {
-  TMaskedScore s = TMaskedScore::FromPlain(40);
-  s.Add(25);
-  EXPECT_EQ(s.Plain(), 65u);
-  s.Add(-50);
-  EXPECT_EQ(s.Plain(), 15u);
-  s.Add(-50);
-  EXPECT_EQ(s.Plain(), 0xFFFFFFDDu);  // 32-bit wrap-around below zero
-  EXPECT_EQ(s.Raw(), 0xFFFFFFDDu ^ 12345u);
+TEST(ScoreMask, AddingWorksOnThePlainValueAndStopsAtZero) {
+  struct Case {
+    std::uint32_t before;
+    std::int32_t delta;
+    std::uint32_t after;
+  };
+  const Case cases[] = {
+      {40, 25, 65},
+      {65, -50, 15},
+      {50, -50, 0},
+      {15, -50, 0},  // a penalty larger than the score leaves 0, not 4,294,967,261
+      {0, -50, 0},
+      {0, INT32_MIN, 0},
+      {0xFFFFFF00u, -0x100, 0xFFFFFE00u},  // large scores still lose points as plain numbers
+      {0x7FFFFFFFu, 1, 0x80000000u},
+  };
+  for (const Case& c : cases) {
+    TMaskedScore s = TMaskedScore::FromPlain(c.before);
+    s.Add(c.delta);
+    EXPECT_EQ(s.Plain(), c.after) << c.before << " + " << c.delta;
+    EXPECT_EQ(s.Raw(), c.after ^ 12345u) << "held masked";
+  }
 }
 
 TEST(ShortString, KeepsWithinItsCapacity) {

@@ -45,7 +45,7 @@ TEST(HighScoresTest, QualifiesOnlyAboveTheLastEntryComparedUnsigned) {
       {100, 100, false},
       {101, 100, true},
       {0, 0, false},
-      {0x80000000u, 100, true},        // wrapped past 2^31: large, not negative
+      {0x80000000u, 100, true},        // past 2^31: large, not negative
       {100, 0x80000000u, false},
       {0xFFFFFFFFu, 0xFFFFFFFEu, true},
   };
@@ -55,6 +55,17 @@ TEST(HighScoresTest, QualifiesOnlyAboveTheLastEntryComparedUnsigned) {
     EXPECT_EQ(qualifiesForTable(Table(plain), TMaskedScore::FromPlain(c.score)), c.qualifies)
         << c.score << " against " << c.last;
   }
+}
+
+TEST(HighScoresTest, APenaltyOnAnEmptyScoreDoesNotQualify) {
+  // A -50 catch before any fish leaves 0, which stays below every entry of the table.
+  TMaskedScore score;
+  score.Add(-50);
+  EXPECT_EQ(score.Plain(), 0u);
+  EXPECT_FALSE(qualifiesForTable(Table(kDefaults), score));
+  auto table = Table(kDefaults);
+  table.back().Score = TMaskedScore::FromPlain(0);
+  EXPECT_FALSE(qualifiesForTable(table, score)) << "equal to the last entry is not enough";
 }
 
 TEST(HighScoresTest, PlacementMovesLowerEntriesDownAndDropsTheLast) {
@@ -72,7 +83,7 @@ TEST(HighScoresTest, PlacementMovesLowerEntriesDownAndDropsTheLast) {
        700,
        7,
        {1000, 900, 800, 750, 700, 700, 700, 600, 500, 400}},
-      {"wrapped score counts as large", kDefaults, 0x80000001u, 1,
+      {"a score past 2^31 counts as large", kDefaults, 0x80000001u, 1,
        {0x80000001u, 1000, 900, 800, 700, 600, 500, 400, 300, 200}},
   };
   for (const auto& c : cases) {

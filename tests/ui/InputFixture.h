@@ -110,7 +110,7 @@ class TInputFixture : public ::testing::Test, protected THeadlessWorld<TRecordin
   }
   // A running single-player level, as the rules leave it after the level banner.
   void PlayingALevel() {
-    game.sceneName = "Game";
+    game.sceneName = Scene::Game;
     game.singlePlayer = true;
     game.Timer1.SetEnabled(true);
   }

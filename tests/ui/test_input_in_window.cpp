@@ -32,7 +32,7 @@ class InputInWindow : public ::testing::Test {
   // The level clock runs once the level banner is over.
   void UntilPlay() {
     h.Run(2100);
-    ASSERT_EQ(form.sceneName, "Game");
+    ASSERT_EQ(form.sceneName, Scene::Game);
     ASSERT_TRUE(form.Timer1.Enabled());
   }
 
@@ -66,22 +66,22 @@ TEST_F(InputInWindow, AGamePlayedFromTheKeyboard) {
   // Escape asks; "N" plays on at once; "Y" ends the game, which with no points goes back to
   // the menu.
   Key(vk::Escape);
-  ASSERT_EQ(form.sceneName, "ExitGame?");
+  ASSERT_EQ(form.sceneName, Scene::ExitGame);
   EXPECT_FALSE(form.Timer1.Enabled());
   Key('N');
-  EXPECT_EQ(form.sceneName, "Game");
+  EXPECT_EQ(form.sceneName, Scene::Game);
   EXPECT_TRUE(form.Timer1.Enabled());
   Key(vk::Escape);
   Key('Y');
-  EXPECT_EQ(form.sceneName, "Menu");
+  EXPECT_EQ(form.sceneName, Scene::Menu);
   h.Run(100);
-  EXPECT_EQ(form.sceneName, "Menu");
+  EXPECT_EQ(form.sceneName, Scene::Menu);
 }
 
 TEST_F(InputInWindow, OptionsByPointerReachTheDisplayAndTheFile) {
   ASSERT_FALSE(form.config.windowedMode);  // a first start is full screen
   ClickAt(300, 285);                        // Options
-  ASSERT_EQ(form.sceneName, "Options");
+  ASSERT_EQ(form.sceneName, Scene::Options);
   ClickAt(350, 240);  // Window
   EXPECT_TRUE(form.config.windowedMode);
   EXPECT_FALSE(form.DXDraw1.FullScreen);
@@ -90,18 +90,18 @@ TEST_F(InputInWindow, OptionsByPointerReachTheDisplayAndTheFile) {
   EXPECT_FALSE(form.config.soundOn);
   EXPECT_EQ(h.ConfigBytes().at(1), 1);  // not yet
   ClickAt(100, 470);                    // Back saves
-  EXPECT_EQ(form.sceneName, "Menu");
+  EXPECT_EQ(form.sceneName, Scene::Menu);
   EXPECT_EQ(h.ConfigBytes().at(1), 0);
 
   // Alt+Enter goes back to full screen from anywhere.
   Key(vk::Return, true);
   EXPECT_TRUE(form.DXDraw1.FullScreen);
   EXPECT_EQ(h.ConfigBytes().at(2), 0);
-  EXPECT_EQ(form.sceneName, "Menu");
+  EXPECT_EQ(form.sceneName, Scene::Menu);
 }
 
 TEST_F(InputInWindow, TheResultsOkLeavesTheMatchThroughAPostedEscape) {
-  form.sceneName = "Game";
+  form.sceneName = Scene::Game;
   form.singlePlayer = false;
   form.levelBanner = false;
   form.Timer2.SetEnabled(true);
@@ -109,7 +109,7 @@ TEST_F(InputInWindow, TheResultsOkLeavesTheMatchThroughAPostedEscape) {
   EXPECT_FALSE(form.leftMatch);  // not within the click
   h.Run(1);
   EXPECT_TRUE(form.leftMatch);
-  EXPECT_EQ(form.sceneName, "Menu");
+  EXPECT_EQ(form.sceneName, Scene::Menu);
 }
 
 TEST_F(InputInWindow, WebPagesGoToTheDesktopsOpener) {

@@ -22,22 +22,22 @@ TEST_F(Keyboard, ExitQuestionAnswers) {
     std::uint8_t cursor;
     int key;
     Calls calls;
-    const char* scene;
+    TScene scene;
     int menuCursor;  // afterwards, when back on the menu
   };
   const std::vector<Case> cases = {
-      {"Y on YES leaves", 1, 'Y', {"exit"}, "Exit?", 1},
-      {"Enter on YES leaves", 1, vk::Return, {"exit"}, "Exit?", 1},
-      {"Y on NO answers NO", 2, 'Y', {}, "Menu", 1},
-      {"N on YES answers NO", 1, 'N', {}, "Menu", 7},
-      {"Escape answers NO", 1, vk::Escape, {}, "Menu", 7},
+      {"Y on YES leaves", 1, 'Y', {"exit"}, Scene::Exit, 1},
+      {"Enter on YES leaves", 1, vk::Return, {"exit"}, Scene::Exit, 1},
+      {"Y on NO answers NO", 2, 'Y', {}, Scene::Menu, 1},
+      {"N on YES answers NO", 1, 'N', {}, Scene::Menu, 7},
+      {"Escape answers NO", 1, vk::Escape, {}, Scene::Menu, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     game.calls.clear();
     showMainMenu(game);
     Key(vk::Escape);
-    ASSERT_EQ(game.sceneName, "Exit?");
+    ASSERT_EQ(game.sceneName, Scene::Exit);
     ASSERT_EQ(game.menuCursor, 1);
     TAsk* box = game.questionBox;
     ASSERT_NE(box, nullptr);
@@ -45,7 +45,7 @@ TEST_F(Keyboard, ExitQuestionAnswers) {
     Key(c.key);
     EXPECT_EQ(game.calls, c.calls);
     EXPECT_EQ(game.sceneName, c.scene);
-    if (std::string(c.scene) == "Menu") {
+    if (c.scene == Scene::Menu) {
       EXPECT_EQ(game.menuCursor, c.menuCursor);
       EXPECT_EQ(LitSlots(), std::vector<int>{c.menuCursor});
       EXPECT_TRUE(box->IsDead());
@@ -61,19 +61,19 @@ TEST_F(Keyboard, ExitGameQuestionAnswers) {
     std::uint8_t cursor;
     int key;
     Calls calls;
-    const char* scene;
+    TScene scene;
     bool timer1;
     std::vector<std::pair<int, int>> sent;
   };
   const std::vector<Case> cases = {
-      {"Y on YES ends the game", true, 1, 'Y', {"end game"}, "ExitGame?", false, {}},
-      {"Y on YES ends a match with its results", false, 1, 'Y', {"end game"}, "ExitGame?", false, {}},
-      {"Enter on NO plays on", true, 2, vk::Return, {"hide pointer"}, "Game", true, {}},
-      {"N plays on", true, 1, 'N', {"hide pointer"}, "Game", true, {{40, 0}}},
-      {"Escape plays on", true, 1, vk::Escape, {"hide pointer"}, "Game", true, {{40, 0}}},
+      {"Y on YES ends the game", true, 1, 'Y', {"end game"}, Scene::ExitGame, false, {}},
+      {"Y on YES ends a match with its results", false, 1, 'Y', {"end game"}, Scene::ExitGame, false, {}},
+      {"Enter on NO plays on", true, 2, vk::Return, {"hide pointer"}, Scene::Game, true, {}},
+      {"N plays on", true, 1, 'N', {"hide pointer"}, Scene::Game, true, {{40, 0}}},
+      {"Escape plays on", true, 1, vk::Escape, {"hide pointer"}, Scene::Game, true, {{40, 0}}},
       // A match's level clock runs only after "No".
-      {"Escape in a match", false, 1, vk::Escape, {"hide pointer"}, "Game", false, {{40, 0}}},
-      {"Enter on NO in a match", false, 2, vk::Return, {"hide pointer"}, "Game", true, {}},
+      {"Escape in a match", false, 1, vk::Escape, {"hide pointer"}, Scene::Game, false, {{40, 0}}},
+      {"Enter on NO in a match", false, 2, vk::Return, {"hide pointer"}, Scene::Game, true, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -86,7 +86,7 @@ TEST_F(Keyboard, ExitGameQuestionAnswers) {
     game.paused = true;
     game.Timer1.SetEnabled(false);
     game.Timer2.SetEnabled(true);
-    showQuestion(game, "ExitGame?");
+    showQuestion(game, Scene::ExitGame);
     TAsk* box = game.questionBox;
     game.menuCursor = c.cursor;
     Key(c.key);
@@ -106,7 +106,7 @@ TEST_F(Keyboard, ExitGameQuestionAnswers) {
 }
 
 TEST_F(Keyboard, ArrowsDoNotMoveBetweenYesAndNo) {
-  showQuestion(game, "Exit?");
+  showQuestion(game, Scene::Exit);
   Keys({vk::Down, vk::Right, vk::Up});
   EXPECT_EQ(game.menuCursor, 1);
   EXPECT_EQ(TakeClicks(), 0);
@@ -117,7 +117,7 @@ TEST_F(Keyboard, ArrowsDoNotMoveBetweenYesAndNo) {
 
 TEST_F(Keyboard, ArrowsWalkEachScreenInItsOnScreenOrder) {
   struct Case {
-    const char* scene;
+    TScene scene;
     std::function<void(TGame&)> build;
     std::vector<int> keys;
     std::vector<int> cursors;  // after each key
@@ -126,13 +126,13 @@ TEST_F(Keyboard, ArrowsWalkEachScreenInItsOnScreenOrder) {
   };
   const std::vector<Case> cases = {
       // Top to bottom 7, 1, ..., 6; wrapping at both ends.
-      {"Menu", [](TGame&) {}, {vk::Down, vk::Down, vk::Up, vk::Up, vk::Up}, {1, 2, 1, 7, 6}, {}, {6}},
+      {Scene::Menu, [](TGame&) {}, {vk::Down, vk::Down, vk::Up, vk::Up, vk::Up}, {1, 2, 1, 7, 6}, {}, {6}},
       // Top to bottom 2, 1, 3, 4, 5, 6, 7; the two fields light nothing.
-      {"MP", showLobby, {vk::Down, vk::Down, vk::Down, vk::Up, vk::Up, vk::Up, vk::Up}, {1, 3, 4, 3, 1, 2, 7},
+      {Scene::MP, showLobby, {vk::Down, vk::Down, vk::Down, vk::Up, vk::Up, vk::Up, vk::Up}, {1, 3, 4, 3, 1, 2, 7},
        {2, 4, 5, 4, 2, 3, 8}, {7}},
-      {"MP2", showMatchRoom, {vk::Down, vk::Down, vk::Down, vk::Up}, {3, 4, 1, 4}, {2, 3, 1, 3}, {4}},
-      {"HiScores", showHighScores, {vk::Down, vk::Up, vk::Up}, {1, 3, 2}, {}, {2}},
-      {"Help", showHelp, {vk::Up, vk::Down, vk::Down}, {2, 3, 1}, {}, {1}},
+      {Scene::MP2, showMatchRoom, {vk::Down, vk::Down, vk::Down, vk::Up}, {3, 4, 1, 4}, {2, 3, 1, 3}, {4}},
+      {Scene::HiScores, showHighScores, {vk::Down, vk::Up, vk::Up}, {1, 3, 2}, {}, {2}},
+      {Scene::Help, showHelp, {vk::Up, vk::Down, vk::Down}, {2, 3, 1}, {}, {1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
@@ -164,7 +164,7 @@ TEST_F(Keyboard, OptionsLightOnlyBackWithTheCursor) {
 }
 
 TEST_F(Keyboard, ArrowsEndTextEntryButDownKeepsTheOptionsName) {
-  game.sceneName = "EnterName";
+  game.sceneName = Scene::EnterName;
   game.editingOptionsName = game.editingGameName = game.editingPlayerName = game.editingLevelCount = true;
   game.yesHover = game.sessionRowHover = game.buttonHover[3] = game.optionHover[7] = true;
   game.okHover = game.checkBoxHover = true;
@@ -184,10 +184,10 @@ TEST_F(Keyboard, LeftAndRightAreUpAndDownAlsoInTheKeySum) {
   EXPECT_EQ(game.menuCursor, 7);
   EXPECT_EQ(game.keyCodeSum, 40 + 38);
   // "Y" counts as itself before it answers the question.
-  showQuestion(game, "Exit?");
+  showQuestion(game, Scene::Exit);
   game.menuCursor = 2;
   Key('Y');
-  EXPECT_EQ(game.sceneName, "Menu");
+  EXPECT_EQ(game.sceneName, Scene::Menu);
   EXPECT_EQ(game.keyCodeSum, 40 + 38 + 89);
 }
 
@@ -198,49 +198,49 @@ TEST_F(Keyboard, EscapeByScene) {
   struct Case {
     const char* what;
     std::function<void(TGame&)> setUp;
-    const char* scene;
+    TScene scene;
     Calls calls;
   };
   const std::vector<Case> cases = {
-      {"menu asks Exit?", [](TGame&) {}, "Exit?", {}},
-      {"Options left without saving", showOptions, "Menu", {}},
-      {"high scores", showHighScores, "Menu", {}},
-      {"help", showHelp, "Menu", {}},
-      {"lobby", showLobby, "Menu", {}},
-      {"room back to the lobby", showMatchRoom, "MP", {}},
+      {"menu asks Exit?", [](TGame&) {}, Scene::Exit, {}},
+      {"Options left without saving", showOptions, Scene::Menu, {}},
+      {"high scores", showHighScores, Scene::Menu, {}},
+      {"help", showHelp, Scene::Menu, {}},
+      {"lobby", showLobby, Scene::Menu, {}},
+      {"room back to the lobby", showMatchRoom, Scene::MP, {}},
       {"room while typing the count only ends the typing",
        [](TGame& g) {
          showMatchRoom(g);
          g.editingLevelCount = true;
        },
-       "MP2", {}},
+       Scene::MP2, {}},
       {"address box back to the lobby",
        [](TGame& g) {
          showLobby(g);
-         showQuestion(g, "EnterIP");
+         showQuestion(g, Scene::EnterIP);
        },
-       "MP", {}},
+       Scene::MP, {}},
       {"play asks ExitGame?",
        [](TGame& g) {
-         g.sceneName = "Game";
+         g.sceneName = Scene::Game;
          g.Timer1.SetEnabled(true);
        },
-       "Game", {"end game"}},
+       Scene::Game, {"end game"}},
       {"level banner: nothing",
        [](TGame& g) {
-         g.sceneName = "Game";
+         g.sceneName = Scene::Game;
          g.Timer2.SetEnabled(true);
        },
-       "Game", {}},
+       Scene::Game, {}},
       {"match results leave the match",
        [](TGame& g) {
-         g.sceneName = "Game";
+         g.sceneName = Scene::Game;
          g.singlePlayer = false;
          g.levelBanner = false;
          g.Timer2.SetEnabled(true);
        },
-       "Game", {"end game"}},
-      {"name entry: nothing", [](TGame& g) { g.sceneName = "EnterName"; }, "EnterName", {}},
+       Scene::Game, {"end game"}},
+      {"name entry: nothing", [](TGame& g) { g.sceneName = Scene::EnterName; }, Scene::EnterName, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -261,14 +261,14 @@ TEST_F(Keyboard, EscapeSideEffects) {
   showLobby(game);
   game.menuCursor = 6;
   LightOnly(game, 7, 6);
-  showQuestion(game, "EnterIP");
+  showQuestion(game, Scene::EnterIP);
   Key(vk::Escape);
   EXPECT_EQ(game.menuCursor, 2);
   EXPECT_EQ(LitSlots(), std::vector<int>{2});
   EXPECT_EQ(game.hintIndex, 1);
   EXPECT_EQ(game.questionBox, nullptr);
   // The match results: this player leaves the match.
-  game.sceneName = "Game";
+  game.sceneName = Scene::Game;
   game.singlePlayer = false;
   game.levelBanner = false;
   game.Timer2.SetEnabled(true);
@@ -307,7 +307,7 @@ TEST_F(Keyboard, TheTimeBonusIgnoresEveryKey) {
 }
 
 TEST_F(Keyboard, AnyKeyEndsTheGameOverDisplay) {
-  game.sceneName = "GameOver2";
+  game.sceneName = Scene::GameOver2;
   game.Timer3.SetEnabled(true);
   game.questionBox = &Spawn<TAsk>(game.Root(), "Qtns");
   TAsk* box = game.questionBox;
@@ -319,11 +319,11 @@ TEST_F(Keyboard, AnyKeyEndsTheGameOverDisplay) {
 }
 
 TEST_F(Keyboard, AltEnterSwitchesTheDisplayAndAnswersNothing) {
-  showQuestion(game, "Exit?");
+  showQuestion(game, Scene::Exit);
   Key(vk::Return, false, false, true);
   EXPECT_EQ(game.calls, Calls{"full screen"});
   EXPECT_FALSE(game.config.windowedMode);
-  EXPECT_EQ(game.sceneName, "Exit?");
+  EXPECT_EQ(game.sceneName, Scene::Exit);
   Key(vk::Return, false, false, true);
   EXPECT_TRUE(game.config.windowedMode);
 }
@@ -357,7 +357,7 @@ TEST_F(Keyboard, EnterOnTheOptionsScreen) {
     Key(vk::Return);
   }
   EXPECT_EQ(game.config, before);  // rows 1 to 3 change only by pointer
-  EXPECT_EQ(game.sceneName, "Options");
+  EXPECT_EQ(game.sceneName, Scene::Options);
   game.menuCursor = 4;
   Key(vk::Return);
   EXPECT_TRUE(game.editingOptionsName);
@@ -365,7 +365,7 @@ TEST_F(Keyboard, EnterOnTheOptionsScreen) {
   EXPECT_FALSE(game.editingOptionsName);
   game.menuCursor = 5;
   Key(vk::Return);
-  EXPECT_EQ(game.sceneName, "Menu");
+  EXPECT_EQ(game.sceneName, Scene::Menu);
   EXPECT_TRUE(game.calls.empty());  // no save
 }
 
@@ -377,18 +377,18 @@ TEST_F(Keyboard, EnterActivatesTheSelectedMenuItem) {
   showMainMenu(game);
   game.menuCursor = 6;
   Key(vk::Space);
-  EXPECT_EQ(game.sceneName, "Exit?");
+  EXPECT_EQ(game.sceneName, Scene::Exit);
 }
 
 TEST_F(Keyboard, EnterInNameEntryConfirms) {
-  game.sceneName = "EnterName";
+  game.sceneName = Scene::EnterName;
   Key(vk::Space);
   EXPECT_EQ(game.calls, Calls{"confirm name"});
 }
 
 // The release of the Enter that closed a message box must not act in the game again.
 TEST_F(Keyboard, AfterAMessageBoxTheNextDismissKeyIsSwallowed) {
-  game.sceneName = "EnterName";
+  game.sceneName = Scene::EnterName;
   game.waitForDismissKey = true;
   Key('A');
   EXPECT_TRUE(game.waitForDismissKey);
@@ -414,7 +414,7 @@ TEST_F(Keyboard, NameFieldsKeepTheirCapacity) {
   EXPECT_EQ(game.config.newGameName.Str(), "12345678");
   game.editingGameName = false;
 
-  game.sceneName = "EnterName";
+  game.sceneName = Scene::EnterName;
   for (int i = 0; i < 13; ++i) Key('A' + i, true);
   EXPECT_EQ(game.highScoreName, "ABCDEFGHIJKL");
   Key(vk::Back);
@@ -481,27 +481,27 @@ TEST_F(Keyboard, HostAddressTyping) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     showLobby(game);
-    showQuestion(game, "EnterIP");
+    showQuestion(game, Scene::EnterIP);
     game.hostAddressText.clear();
     game.hostDots = game.hostOctetDigits = 0;
     for (int key : c.keys) Key(key);
     EXPECT_EQ(game.hostAddressText, c.text);
-    EXPECT_EQ(game.sceneName, "EnterIP");
+    EXPECT_EQ(game.sceneName, Scene::EnterIP);
   }
 }
 
 TEST_F(Keyboard, EnterConnectsOnlyWithSevenCharacters) {
   showLobby(game);
-  showQuestion(game, "EnterIP");
+  showQuestion(game, Scene::EnterIP);
   TAsk* box = game.questionBox;
   Keys({'1', vk::OemPeriod, '2', vk::OemPeriod, '3', vk::OemPeriod});
   Key(vk::Return);
-  EXPECT_EQ(game.sceneName, "EnterIP");
+  EXPECT_EQ(game.sceneName, Scene::EnterIP);
   EXPECT_TRUE(game.calls.empty());
   Key('4');
   Key(vk::Return);
   EXPECT_EQ(game.calls, Calls{"search at 1.2.3.4"});
-  EXPECT_EQ(game.sceneName, "MP");
+  EXPECT_EQ(game.sceneName, Scene::MP);
   EXPECT_EQ(LitSlots(), std::vector<int>{1});  // Join, where the box left the cursor
   EXPECT_TRUE(box->IsDead());
   // The text stays; its part counters start again.

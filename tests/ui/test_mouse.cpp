@@ -135,10 +135,10 @@ TEST_F(Mouse, ScoresHelpAndQuestionRegions) {
       {showHighScores, 221, 484, 0}, {showHighScores, 373, 470, 2}, {showHighScores, 144, 528, 3},
       {showHelp, 131, 481, 1},       {showHelp, 131, 482, 0},       {showHelp, 570, 466, 2},
       {showHelp, 620, 470, 0},
-      {[](TGame& g) { showQuestion(g, "Exit?"); }, 321, 254, 1},
-      {[](TGame& g) { showQuestion(g, "Exit?"); }, 379, 279, 1},
-      {[](TGame& g) { showQuestion(g, "ExitGame?"); }, 482, 279, 2},
-      {[](TGame& g) { showQuestion(g, "ExitGame?"); }, 430, 260, 0},
+      {[](TGame& g) { showQuestion(g, Scene::Exit); }, 321, 254, 1},
+      {[](TGame& g) { showQuestion(g, Scene::Exit); }, 379, 279, 1},
+      {[](TGame& g) { showQuestion(g, Scene::ExitGame); }, 482, 279, 2},
+      {[](TGame& g) { showQuestion(g, Scene::ExitGame); }, 430, 260, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
@@ -152,7 +152,7 @@ TEST_F(Mouse, ScoresHelpAndQuestionRegions) {
 }
 
 TEST_F(Mouse, DirectionButtonsAndTheHookButton) {
-  game.sceneName = "Game";
+  game.sceneName = Scene::Game;
   HandleMouseMove(game, 100, 300);
   EXPECT_TRUE(game.pointerMovedRight);
   HandleMouseMove(game, 90, 300);
@@ -185,17 +185,17 @@ TEST_F(Mouse, AClickOverNothingDoesNothing) {
 TEST_F(Mouse, MainMenuItems) {
   struct Case {
     int y;  // inside the item's button
-    const char* scene;
+    TScene scene;
     Calls calls;
   };
   const std::vector<Case> cases = {
-      {240, "Menu", {"start game"}},
-      {285, "Options", {}},
-      {335, "HiScores", {}},
-      {380, "Help", {}},
-      {430, "Menu", {"open " + game.scoreServer.HomePage()}},
-      {480, "Exit?", {}},
-      {190, "MP", {}},
+      {240, Scene::Menu, {"start game"}},
+      {285, Scene::Options, {}},
+      {335, Scene::HiScores, {}},
+      {380, Scene::Help, {}},
+      {430, Scene::Menu, {"open " + game.scoreServer.HomePage()}},
+      {480, Scene::Exit, {}},
+      {190, Scene::MP, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
@@ -211,10 +211,10 @@ TEST_F(Mouse, MainMenuItems) {
 
 TEST_F(Mouse, ExitQuestionByPointer) {
   ClickAt(300, 480);  // Exit
-  ASSERT_EQ(game.sceneName, "Exit?");
+  ASSERT_EQ(game.sceneName, Scene::Exit);
   EXPECT_EQ(game.menuCursor, 1);  // opens on YES
   ClickAt(450, 260);              // NO
-  EXPECT_EQ(game.sceneName, "Menu");
+  EXPECT_EQ(game.sceneName, Scene::Menu);
   EXPECT_EQ(game.menuCursor, 7);
   EXPECT_EQ(LitSlots(), std::vector<int>{7});
   EXPECT_EQ(game.questionBox, nullptr);
@@ -228,12 +228,12 @@ TEST_F(Mouse, ExitGameQuestionByPointer) {
   game.Timer1.SetEnabled(false);
   game.Timer2.SetEnabled(true);
   game.paused = true;
-  showQuestion(game, "ExitGame?");
+  showQuestion(game, Scene::ExitGame);
   ClickAt(450, 260);  // NO: straight back to play
-  EXPECT_EQ(game.sceneName, "Game");
+  EXPECT_EQ(game.sceneName, Scene::Game);
   EXPECT_TRUE(game.Timer1.Enabled());
   EXPECT_FALSE(game.Timer2.Enabled() || game.paused);
-  showQuestion(game, "ExitGame?");
+  showQuestion(game, Scene::ExitGame);
   ClickAt(350, 260);
   EXPECT_TRUE(game.gameEnded);
   EXPECT_EQ(game.calls, (Calls{"hide pointer", "end game"}));
@@ -269,7 +269,7 @@ TEST_F(Mouse, OptionsActions) {
     EXPECT_EQ(game.calls, c.calls);
     EXPECT_EQ(game.config.soundOn, c.soundOn);
     EXPECT_EQ(game.config.windowedMode, c.windowedAfter);
-    EXPECT_EQ(game.sceneName, c.calls == Calls{"save"} ? "Menu" : "Options");
+    EXPECT_EQ(game.sceneName, c.calls == Calls{"save"} ? Scene::Menu : Scene::Options);
   }
 }
 
@@ -279,7 +279,7 @@ TEST_F(Mouse, AnyClickEndsTheOptionsNameEntryBeforeActing) {
   EXPECT_TRUE(game.editingOptionsName);
   ClickAt(700, 50);  // over nothing: nothing happens but the end of the entry
   EXPECT_FALSE(game.editingOptionsName);
-  EXPECT_EQ(game.sceneName, "Options");
+  EXPECT_EQ(game.sceneName, Scene::Options);
 }
 
 TEST_F(Mouse, HighScoreScreenItems) {
@@ -294,7 +294,7 @@ TEST_F(Mouse, HighScoreScreenItems) {
   ClickAt(400, 470);                // World
   EXPECT_EQ(game.calls, Calls{"open " + game.scoreServer.TablePage()});
   ClickAt(100, 515);
-  EXPECT_EQ(game.sceneName, "Menu");
+  EXPECT_EQ(game.sceneName, Scene::Menu);
 }
 
 TEST_F(Mouse, HelpPagesStopAtBothEnds) {
@@ -312,7 +312,7 @@ TEST_F(Mouse, HelpPagesStopAtBothEnds) {
 }
 
 TEST_F(Mouse, NameEntryCheckBoxTogglesTheWorldSubmissionQuietly) {
-  game.sceneName = "EnterName";
+  game.sceneName = Scene::EnterName;
   game.config.submitWorldScore = false;
   TakeClicks();
   ClickAt(380, 380);
@@ -325,7 +325,7 @@ TEST_F(Mouse, NameEntryCheckBoxTogglesTheWorldSubmissionQuietly) {
 }
 
 TEST_F(Mouse, ResultsOkActsThroughTheEscapeKeyLater) {
-  game.sceneName = "Game";
+  game.sceneName = Scene::Game;
   game.singlePlayer = false;
   game.levelBanner = false;
   game.Timer2.SetEnabled(true);
@@ -345,11 +345,11 @@ TEST_F(Mouse, LobbyItems) {
       {60, 260, {"join"}}, {60, 190, {"create"}}, {330, 465, {"refresh"}}, {660, 465, {}}};
   for (const Case& c : cases) {
     game.calls.clear();
-    if (game.sceneName != "MP") showLobby(game);
+    if (game.sceneName != Scene::MP) showLobby(game);
     ClickAt(c.x, c.y);
     EXPECT_EQ(game.calls, c.calls);
   }
-  EXPECT_EQ(game.sceneName, "EnterIP");  // the direct address
+  EXPECT_EQ(game.sceneName, Scene::EnterIP);  // the direct address
   EXPECT_EQ(game.menuCursor, 1);
   showLobby(game);
   ClickAt(60, 330);

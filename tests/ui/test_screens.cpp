@@ -58,7 +58,7 @@ TEST_F(Screens, MainMenuOpensOnTheSavedItemWithTitleAndLogo) {
   game.titleSprite->Visible = game.logoSprite->Visible = false;
   game.editingOptionsName = game.yesHover = game.optionHover[4] = true;
   showMainMenu(game);
-  EXPECT_EQ(game.sceneName, "Menu");
+  EXPECT_EQ(game.sceneName, Scene::Menu);
   EXPECT_EQ(Buttons(), (std::vector<std::string>{"Start 261,228", "Opt 261,272", "HScores 261,322", "Help 261,370",
                                                  "Visit 261,419", "Exit 261,468", "MP 261,177"}));
   EXPECT_EQ(game.menuCursor, 7);
@@ -72,7 +72,7 @@ TEST_F(Screens, MainMenuOpensOnTheSavedItemWithTitleAndLogo) {
 // Each screen reached from the main menu, as its builder leaves it.
 TEST_F(Screens, EachBuilderPutsUpItsPanelButtonsAndCursor) {
   struct Case {
-    const char* scene;
+    TScene scene;
     std::function<void(TGame&)> build;
     const char* panel;
     int panelX, panelY;
@@ -81,22 +81,22 @@ TEST_F(Screens, EachBuilderPutsUpItsPanelButtonsAndCursor) {
     std::vector<int> lit;
   };
   const std::vector<Case> cases = {
-      {"Options", showOptions, "FonOpt", 33, 128,
+      {Scene::Options, showOptions, "FonOpt", 33, 128,
        {"Win 301,230", "Full 447,230", "On 301,278", "Off 391,278", "On 301,326", "Off 391,326", "OptBack 41,465"}, 5, {7}},
-      {"HiScores", showHighScores, "FonHScr", 33, 129,
+      {Scene::HiScores, showHighScores, "FonHScr", 33, 129,
        {"Clear 40,465", "World 372,465", "HScrBack 41,505", "-", "-", "-", "-"}, 3, {3}},
-      {"Help", showHelp, "FonHelp", 32, 128,
+      {Scene::Help, showHelp, "FonHelp", 32, 128,
        {"Previos 40,465", "Next 569,465", "HScrBack 41,505", "-", "-", "-", "-"}, 3, {3}},
-      {"MP", showLobby, "FonMP", 33, 129,
+      {Scene::MP, showLobby, "FonMP", 33, 129,
        {"BJoin 50,233", "BCreate 50,186", "BUpdate 322,459", "BDirect 648,457", "BUpdate 322,459", "BDirect 648,457",
         "HScrBack 42,505"}, 2, {2}},
-      {"MP2", showMatchRoom, "FonMP2", 33, 129,
+      {Scene::MP2, showMatchRoom, "FonMP2", 33, 129,
        {"BStart 51,185", "BReady 51,235", "BRndCnt 321,456", "HScrBack 42,505", "-", "-", "-"}, 2, {2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
     game.savedMenuCursor = 4;
-    game.sceneName = "Options";  // whatever was up before goes
+    game.sceneName = Scene::Options;  // whatever was up before goes
     showMainMenu(game);
     Frame();
     c.build(game);
@@ -118,17 +118,17 @@ TEST_F(Screens, EachBuilderPutsUpItsPanelButtonsAndCursor) {
 
 TEST_F(Screens, LeavingAnyScreenForTheMenuRemovesItWhole) {
   struct Case {
-    const char* from;
+    TScene from;
     std::function<void(TGame&)> build;
   };
   const std::vector<Case> cases = {
-      {"Options", showOptions},
-      {"HiScores", showHighScores},
-      {"Help", [](TGame& g) { showHelp(g), showHelpPage(g, 3); }},
-      {"MP", showLobby},
+      {Scene::Options, showOptions},
+      {Scene::HiScores, showHighScores},
+      {Scene::Help, [](TGame& g) { showHelp(g), showHelpPage(g, 3); }},
+      {Scene::MP, showLobby},
       // A close request over the room or the menu's exit question builds the menu from there.
-      {"MP2", [](TGame& g) { showLobby(g), showMatchRoom(g); }},
-      {"Exit?", [](TGame& g) { showQuestion(g, "Exit?"); }},
+      {Scene::MP2, [](TGame& g) { showLobby(g), showMatchRoom(g); }},
+      {Scene::Exit, [](TGame& g) { showQuestion(g, Scene::Exit); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.from);
@@ -193,7 +193,7 @@ TEST_F(Screens, LobbyShowsItselfBeforeTheSearchAndStopsThereWithoutADisplay) {
   showMainMenu(game);
   const int presents = window.presents;
   showLobby(game);
-  EXPECT_EQ(game.sceneName, "MP");
+  EXPECT_EQ(game.sceneName, Scene::MP);
   EXPECT_EQ(window.presents, presents + 1);
   // The lobby's panel is on the frame shown before the search.
   EXPECT_NE(window.lastFrame.Pixel(400, 300), 0u);
@@ -201,7 +201,7 @@ TEST_F(Screens, LobbyShowsItselfBeforeTheSearchAndStopsThereWithoutADisplay) {
   showMainMenu(game);
   display.Finalize();
   showLobby(game);
-  EXPECT_EQ(game.sceneName, "Menu");
+  EXPECT_EQ(game.sceneName, Scene::Menu);
   EXPECT_EQ(game.lobbyPanel != nullptr, true);
   EXPECT_EQ(window.presents, presents + 1);
 }
@@ -237,17 +237,17 @@ TEST_F(Screens, HelpOffersOnlyThePagesThatExist) {
 
 TEST_F(Screens, QuestionBoxSitsByItsSceneAndStartsOnYes) {
   struct Case {
-    const char* scene;
+    TScene scene;
     int x, y;
     int cursor;  // 0: left as it was
   };
   const Case cases[] = {
-      {"Exit?", 220, 120, 1},   {"ExitGame?", 220, 120, 1}, {"EnterIP", 200, 187, 1},
-      {"EnterName", 200, 187, 0}, {"GameOver", 200, 187, 0},
+      {Scene::Exit, 220, 120, 1},   {Scene::ExitGame, 220, 120, 1}, {Scene::EnterIP, 200, 187, 1},
+      {Scene::EnterName, 200, 187, 0}, {Scene::GameOver, 200, 187, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
-    game.sceneName = "Menu";
+    game.sceneName = Scene::Menu;
     game.menuCursor = 6;
     showQuestion(game, c.scene);
     EXPECT_EQ(game.sceneName, c.scene);
@@ -278,7 +278,7 @@ TEST_F(Screens, MainMenuClosesAnOpenSessionAndIgnoresItsErrors) {
   game.Match = &session;
   showMainMenu(game);
   EXPECT_EQ(session.closes, 1);
-  EXPECT_EQ(game.sceneName, "Menu");
+  EXPECT_EQ(game.sceneName, Scene::Menu);
   session.open = false;
   showMainMenu(game);
   EXPECT_EQ(session.closes, 1);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,7 @@ class TFishMatch : public IMatchLink {
 class FishTest : public test::TWorldFixture {
  protected:
   FishTest() {
-    game.sceneName = "Game";
+    game.sceneName = Scene::Game;
     game.levelNumber = 1;
     game.levelTimeLimit = 11;
     game.timeLeft = 600;
@@ -280,18 +282,18 @@ TEST_F(FishTest, LeavesWithTheSceneOrTheLevelAndWaitsDuringThePause) {
   game.Timer2.SetEnabled(true);
   Frame();
   EXPECT_EQ(paused.X, 300);
-  game.sceneName = "ExitGame?";
+  game.sceneName = Scene::ExitGame;
   Frame();
   EXPECT_TRUE(Alive(&paused)) << "the exit question keeps the level";
   game.Timer2.SetEnabled(false);
 
   struct Case {
-    const char* scene;
+    TScene scene;
     int level;
   };
-  for (const Case& c : {Case{"Menu", 1}, Case{"GameOver", 1}, Case{"Game", 2}}) {
+  for (const Case& c : {Case{Scene::Menu, 1}, Case{Scene::GameOver, 1}, Case{Scene::Game, 2}}) {
     SCOPED_TRACE(c.scene);
-    game.sceneName = "Game";
+    game.sceneName = Scene::Game;
     game.levelNumber = 1;
     TFish& fish = NewFish(1);
     game.sceneName = c.scene;
@@ -336,7 +338,9 @@ TEST_F(FishTest, OnlyARisingHookCatchesThenTheFishIsLandedAboveTheWaterLine) {
   while (Alive(&fish) && frames < 60) {
     Frame();
     ++frames;
-    if (Alive(&fish) && !fish.IsDead()) EXPECT_EQ(fish.Y, player.Hook->Y);
+    if (Alive(&fish) && !fish.IsDead()) {
+      EXPECT_EQ(fish.Y, player.Hook->Y);
+    }
   }
   ASSERT_FALSE(Alive(&fish));
   EXPECT_EQ(player.Hook->Y, 225);
@@ -392,6 +396,7 @@ TEST_F(FishTest, SpeciesTenBitesWithItsHeadAndCostsFifty) {
   for (bool head : {true, false}) {
     SCOPED_TRACE(head ? "head" : "tail");
     TPlayer& player = NewPlayer();
+    player.Score = TMaskedScore::FromPlain(120);
     TFish& fish = NewFish(10);
     game.scorePopupValue = 0;
     // The hook rises to y 300 in the next frame; its tip is at x 265.
@@ -417,7 +422,7 @@ TEST_F(FishTest, SpeciesTenBitesWithItsHeadAndCostsFifty) {
     player.Hook->Rising = false;
     game.DXSpriteEngine1.DrawAll();
     EXPECT_TRUE(fish.IsDead());
-    EXPECT_EQ(player.Score.Plain(), head ? std::uint32_t(-50) : 100u);
+    EXPECT_EQ(player.Score.Plain(), head ? 70u : 220u);
     player.KillWithTackle();
     Flush();
   }
@@ -476,6 +481,81 @@ TEST_F(FishTest, CaughtFishIsDrawnHangingHeadUpFromTheHook) {
   ASSERT_GE(bottom, top) << "the hanging fish is drawn";
   EXPECT_GT(bottom - top + 1, fish.Height + 15);
   EXPECT_LT(right - left + 1, fish.Width - 15);
+}
+
+// Fish pixels counted per column (left to right) or per row (top to bottom) over the whole
+// surface, trimmed to the first and last non-empty one.
+std::vector<int> Profile(const TSurface& surface, bool perRow) {
+  std::vector<int> counts(perRow ? 600 : 800, 0);
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x)
+      if (surface.Pixel(x, y) != 0) ++counts[std::size_t(perRow ? y : x)];
+  const auto first = std::find_if(counts.begin(), counts.end(), [](int n) { return n > 0; });
+  const auto last = std::find_if(counts.rbegin(), counts.rend(), [](int n) { return n > 0; }).base();
+  return first < last ? std::vector<int>(first, last) : std::vector<int>{};
+}
+
+int Distance(const std::vector<int>& a, const std::vector<int>& b) {
+  int d = 0;
+  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i)
+    d += std::abs((i < a.size() ? a[i] : 0) - (i < b.size() ? b[i] : 0));
+  return d;
+}
+
+TEST_F(FishTest, ACaughtFishHangsHeadUpFromEitherSide) {
+  for (int speed : {5, -5}) {  // entering at the left it faces right, at the right it faces left
+    SCOPED_TRACE(speed);
+    TFish& fish = AnnouncedFish(speed, 350, 3, 1);
+    fish.X = 300;
+    Surface().FillSurface(0);
+    game.DXSpriteEngine1.DrawAll();
+    std::vector<int> headToTail = Profile(Surface(), false);
+    ASSERT_GT(int(headToTail.size()), fish.Width - 4) << "the whole fish is drawn";
+    if (!fish.FromRight) std::reverse(headToTail.begin(), headToTail.end());
+
+    // Hooked as a rising hook hangs it (a quarter turn, within its 60..69), by a catcher whose
+    // boat is gone, so it stays where it is and nothing else is drawn.
+    fish.Caught = true;
+    fish.Catcher = 5;
+    fish.Angle = -64;
+    Surface().FillSurface(0);
+    game.DXSpriteEngine1.DrawAll();
+    const std::vector<int> topToBottom = Profile(Surface(), true);
+    ASSERT_NEAR(int(topToBottom.size()), int(headToTail.size()), 1) << "it hangs on end";
+    std::vector<int> tailToHead(headToTail.rbegin(), headToTail.rend());
+    EXPECT_LT(2 * Distance(topToBottom, headToTail), Distance(topToBottom, tailToHead))
+        << "the head is not at the top";
+    fish.Kill();
+    Flush();
+  }
+}
+
+TEST_F(FishTest, AnimationTicksComeEveryFewFramesBySpeed) {
+  // Frames between two animation steps for speeds of magnitude 3..9, either way.
+  const int period[] = {4, 6, 7, 9, 10, 11, 13};
+  for (int magnitude = 3; magnitude <= 9; ++magnitude) {
+    for (int sign : {1, -1}) {
+      const int speed = sign * magnitude;
+      SCOPED_TRACE(speed);
+      TFish& fish = AnnouncedFish(speed, 350, 8, 1);  // species 8 never rests between strokes
+      ASSERT_EQ(fish.PauseTicks, 0);
+      ASSERT_GE(fish.FrameCount, 2);
+      game.frameCounter = 0;
+      std::vector<int> steps;
+      for (int frame = 1; frame <= 40; ++frame) {
+        fish.X = 300;
+        const int before = fish.FramePos;
+        Frame();
+        if (fish.FramePos != before) steps.push_back(game.frameCounter);
+      }
+      const int k = period[magnitude - 3];
+      std::vector<int> expected;
+      for (int f = k; f <= 40; f += k) expected.push_back(f);
+      EXPECT_EQ(steps, expected);
+      fish.Kill();
+      Flush();
+    }
+  }
 }
 
 TEST_F(FishTest, AnotherMembersCatchIsLandedHereWithoutScoring) {

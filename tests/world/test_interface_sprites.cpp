@@ -70,15 +70,15 @@ TEST_F(InterfaceSprites, PanelsLineUpWithTheirScreens) {
 
 TEST_F(InterfaceSprites, QuestionBoxStandsHigherOnlyForTheExitQuestions) {
   struct Case {
-    const char* scene;
+    TScene scene;
     int x, y;
   };
-  for (const Case& c : {Case{"Exit?", 220, 120}, Case{"ExitGame?", 220, 120}, Case{"EnterName", 200, 187},
-                        Case{"EnterIP", 200, 187}, Case{"GameOver", 200, 187}, Case{"Game", 200, 187}}) {
+  for (const Case& c : {Case{Scene::Exit, 220, 120}, Case{Scene::ExitGame, 220, 120}, Case{Scene::EnterName, 200, 187},
+                        Case{Scene::EnterIP, 200, 187}, Case{Scene::GameOver, 200, 187}, Case{Scene::Game, 200, 187}}) {
     SCOPED_TRACE(c.scene);
     game.sceneName = c.scene;
     TAsk& box = Spawn<TAsk>(game.Root(), "Qtns");
-    game.sceneName = "Menu";  // a later scene change does not move it
+    game.sceneName = Scene::Menu;  // a later scene change does not move it
     EXPECT_EQ(box.X, c.x);
     EXPECT_EQ(box.Y, c.y);
     EXPECT_EQ(box.Z(), 5);
@@ -233,7 +233,7 @@ TEST_F(TimeBar, RemoveTakesFrameAndBarAndForgetsTheFrame) {
 }
 
 TEST_F(InterfaceSprites, ADeadSpriteLeavesNoReferenceButSparesItsSuccessor) {
-  game.sceneName = "Exit?";
+  game.sceneName = Scene::Exit;
   TAsk& old = Spawn<TAsk>(game.Root(), "Qtns");
   game.questionBox = &old;
   old.Kill();

@@ -28,7 +28,7 @@ class TObjectMatch : public IMatchLink {
 class ObjectTest : public test::TWorldFixture {
  protected:
   ObjectTest() {
-    game.sceneName = "Game";
+    game.sceneName = Scene::Game;
     game.levelNumber = 3;
     game.levelTimeLimit = 15;
     game.timeLeft = 1000;
@@ -139,19 +139,22 @@ TEST_F(ObjectTest, AtMostFourLieOnTheBottomUntilOneIsLanded) {
 TEST_F(ObjectTest, LandingChangesScoreAndTimeButNeverPastTheLimit) {
   struct Case {
     int kind, timeLeft, expectedTime;
-    std::uint32_t score;
+    std::uint32_t scoreBefore, score;
   };
   const Case cases[] = {
-      {4, 1000, 1100, 0},
-      {4, 1450, 1500, 0},  // within a tenth of the limit: exactly the limit
-      {2, 1000, 900, std::uint32_t(-50)},
-      {2, 50, -50, std::uint32_t(-50)},  // the level clock ends it at its next tick
-      {3, 1500, 1500, 50},
-      {5, 1000, 1000, 100},
+      {4, 1000, 1100, 0, 0},
+      {4, 1450, 1500, 0, 0},  // within a tenth of the limit: exactly the limit
+      {2, 1000, 900, 80, 30},
+      {2, 50, -50, 80, 30},  // the level clock ends it at its next tick
+      {1, 1000, 1000, 30, 0},  // a penalty stops at 0
+      {2, 1000, 900, 0, 0},
+      {3, 1500, 1500, 0, 50},
+      {5, 1000, 1000, 0, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " at " << c.timeLeft);
     TPlayer& player = NewPlayer();
+    player.Score = TMaskedScore::FromPlain(c.scoreBefore);
     TObjcts& object = NewObject(c.kind);
     object.X = 300;
     object.Y = 400;
@@ -222,7 +225,7 @@ TEST_F(ObjectTest, DriftsTwentyFiveDivSpeedAndLeavesAtTheEdgesTheSceneOrTheLevel
   TObjcts& waiting = NewObject(3);
   waiting.X = 300;
   game.Timer2.SetEnabled(true);
-  game.sceneName = "ExitGame?";
+  game.sceneName = Scene::ExitGame;
   Frame();
   EXPECT_EQ(waiting.X, 300);
   EXPECT_TRUE(Alive(&waiting));

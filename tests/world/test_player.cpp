@@ -37,7 +37,7 @@ class PlayerTest : public test::TWorldFixture {
     calls.swap(waves.calls);
     return calls;
   }
-  void SetUp() override { game.sceneName = "Game"; }
+  void SetUp() override { game.sceneName = Scene::Game; }
 };
 
 TEST_F(PlayerTest, NewBoatHoldsTheMaskedZeroAndHiddenTackleAtRest) {
@@ -210,7 +210,7 @@ TEST_F(PlayerTest, OnlyTheLocalBoatReadsTheControls) {
 TEST_F(PlayerTest, BackAtTheMenuBoatAndTackleAreGoneAndTheSlotIsEmpty) {
   NewPlayer();
   const int before = game.DXSpriteEngine1.Root().SpriteCount();
-  game.sceneName = "Menu";
+  game.sceneName = Scene::Menu;
   Frame();
   EXPECT_EQ(game.DXSpriteEngine1.Root().SpriteCount(), before - 5);
   EXPECT_EQ(game.players[0], nullptr);

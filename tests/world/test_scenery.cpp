@@ -13,7 +13,7 @@ namespace {
 
 class Scenery : public test::TWorldFixture {
  protected:
-  Scenery() { game.sceneName = "Game"; }
+  Scenery() { game.sceneName = Scene::Game; }
   bool Alive(const TSprite* sprite) const {
     const TSprite& root = game.DXSpriteEngine1.Root();
     for (int i = 0; i < root.ChildCount(); ++i)
@@ -87,7 +87,7 @@ TEST_F(Scenery, BubbleLeavesWithTheGameSceneEvenDuringThePause) {
   Frame();
   EXPECT_EQ(waiting.Y, y) << "a bubble waits while the game pauses";
   EXPECT_FALSE(waiting.IsDead());
-  game.sceneName = "ExitGame?";
+  game.sceneName = Scene::ExitGame;
   Frame();
   EXPECT_FALSE(Alive(&waiting)) << "the exit question ends the bubbles although the pause runs";
 }
