@@ -1,5 +1,7 @@
 #include "world/Game.h"
 
+#include "world/Player.h"
+
 namespace tw {
 
 TGame::TGame(TScheduler& scheduler, TDXDraw& display, IInputSource& input, TCanvas& canvas)
@@ -26,6 +28,14 @@ TGame::~TGame() {
 }
 
 TSprite& TGame::Root() { return DXSpriteEngine1.Root(); }
+
+int TGame::SlotOfPeer(std::uint32_t peerId) const {
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    const TPlayer* player = players[i];
+    if (player && !player->IsDead() && player->PeerId == peerId) return int(i);
+  }
+  return -1;
+}
 
 int TGame::Random(int n) {
   if (n <= 0) return 0;

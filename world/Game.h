@@ -239,6 +239,10 @@ class TGame : public TSpriteContext {
   }
   // The local player's sprite, or nullptr outside a game.
   TPlayer* LocalPlayer() const { return localPlayer < players.size() ? players[localPlayer] : nullptr; }
+  // The slot of players whose sprite belongs to the session member with this id, or -1 when no
+  // slot does (a member that left, or one never seen). Slots are found by member id, never by the
+  // member's position in the transport's list, which differs between copies and closes up.
+  int SlotOfPeer(std::uint32_t peerId) const;
 
   // -------------------------------------------------------------------------------------------
   // [SECTION] pointer (written by the mouse handlers, read by the player's step)

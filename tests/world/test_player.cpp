@@ -272,5 +272,18 @@ TEST_F(PlayerTest, LineIsDrawnFromUnderTheBandDownToTheHook) {
   EXPECT_EQ(drawnRows(), 0);
 }
 
+TEST_F(PlayerTest, SlotsAreFoundByMemberIdAndNeverReachADepartedMember) {
+  TPlayer& local = NewPlayer(0);
+  TPlayer& second = NewPlayer(3);  // slots need not be contiguous
+  local.PeerId = 7;
+  second.PeerId = 0x12345678;
+  EXPECT_EQ(game.SlotOfPeer(7), 0);
+  EXPECT_EQ(game.SlotOfPeer(0x12345678), 3);
+  EXPECT_EQ(game.SlotOfPeer(8), -1);
+  second.KillWithTackle();  // the member left: its slot is no longer found
+  EXPECT_EQ(game.SlotOfPeer(0x12345678), -1);
+  EXPECT_EQ(game.SlotOfPeer(7), 0);
+}
+
 }  // namespace
 }  // namespace tw
