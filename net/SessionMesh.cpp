@@ -39,10 +39,10 @@ void SessionMesh::Notify(MeshNotice notice) {
 
 void SessionMesh::OpenHost(std::uint16_t preferredPort) {
   ENetAddress bind{ENET_HOST_ANY, preferredPort};
-  host_ = enet_host_create(&bind, kPeerSlots, 1, 0, 0);
+  host_.reset(enet_host_create(&bind, kPeerSlots, 1, 0, 0));
   if (!host_ && preferredPort != 0) {
     bind.port = 0;
-    host_ = enet_host_create(&bind, kPeerSlots, 1, 0, 0);
+    host_.reset(enet_host_create(&bind, kPeerSlots, 1, 0, 0));
   }
   if (!host_) throw MeshError("cannot open the game socket");
   // The checksum lets ENet throw away stray datagrams before they reach its protocol state.
@@ -93,7 +93,7 @@ std::unique_ptr<SessionMesh> SessionMesh::Join(const MeshSettings& settings,
   mesh->OpenHost(0);
 
   ENetAddress to{session.host.host, session.host.port};
-  ENetPeer* peer = enet_host_connect(mesh->host_, &to, 1, kConnectMagic);
+  ENetPeer* peer = enet_host_connect(mesh->host_.get(), &to, 1, kConnectMagic);
   if (!peer) throw MeshError("cannot connect");
   mesh->ConfigurePeer(peer);
   mesh->links_[peer] = {Role::ToHost, 0, Clock::now()};
@@ -110,7 +110,7 @@ std::unique_ptr<SessionMesh> SessionMesh::Join(const MeshSettings& settings,
     if (now >= deadline) throw MeshError("no answer");
     ENetEvent ev;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
-    int r = enet_host_service(mesh->host_, &ev, static_cast<enet_uint32>(std::min<long long>(left, 10)));
+    int r = enet_host_service(mesh->host_.get(), &ev, static_cast<enet_uint32>(std::min<long long>(left, 10)));
     if (r > 0) mesh->Handle(ev);
   }
   mesh->joinState_ = JoinState::None;
@@ -145,7 +145,7 @@ bool SessionMesh::Service() {
   Housekeep();
   for (int i = 0; i < kEventsPerService; ++i) {
     ENetEvent ev;
-    if (enet_host_service(host_, &ev, 0) <= 0) {
+    if (enet_host_service(host_.get(), &ev, 0) <= 0) {
       DropSilentMembers();
       break;
     }
@@ -335,7 +335,7 @@ void SessionMesh::OnWelcome(ENetPeer* peer, const dxwire::Welcome& welcome) {
     const auto& e = welcome.members[i];
     std::uint32_t addr = dxwire::FromOctets(e.address);
     ENetAddress to{addr == 0 ? peer->address.host : addr, e.port};
-    ENetPeer* other = enet_host_connect(host_, &to, 1, kConnectMagic);
+    ENetPeer* other = enet_host_connect(host_.get(), &to, 1, kConnectMagic);
     if (!other) {
       joinState_ = JoinState::Failed;
       return;
@@ -418,14 +418,14 @@ bool SessionMesh::Send(std::uint32_t to, std::span<const std::uint8_t> message) 
   }
   if (packet->referenceCount == 0) enet_packet_destroy(packet);
   // Out now rather than at the next service tick: a message waits for nothing.
-  enet_host_flush(host_);
+  enet_host_flush(host_.get());
   return matched;
 }
 
 void SessionMesh::SendPacket(ENetPeer* peer, const dxwire::Bytes& bytes) {
   ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
   if (packet && enet_peer_send(peer, 0, packet) != 0) enet_packet_destroy(packet);
-  enet_host_flush(host_);
+  enet_host_flush(host_.get());
 }
 
 void SessionMesh::Leave(int waitMs) {
@@ -449,11 +449,10 @@ void SessionMesh::Leave(int waitMs) {
   };
   while (pending() && Clock::now() < deadline) {
     ENetEvent ev;
-    if (enet_host_service(host_, &ev, 5) > 0 && ev.type == ENET_EVENT_TYPE_RECEIVE)
+    if (enet_host_service(host_.get(), &ev, 5) > 0 && ev.type == ENET_EVENT_TYPE_RECEIVE)
       enet_packet_destroy(ev.packet);
   }
-  enet_host_destroy(host_);
-  host_ = nullptr;
+  host_.reset();
 }
 
 std::uint32_t SessionMesh::NewMemberId() {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "net/DXPlayWire.h"
+#include "net/EnetHostOwner.h"
 #include "net/NoticeQueue.h"
 #include "net/SessionDiscovery.h"
 #include "net/SessionNetwork.h"
@@ -137,7 +138,7 @@ class SessionMesh final : public ISession {
   std::string sessionName_;
   dxwire::InstanceId instance_{};
   MeshMember local_;
-  _ENetHost* host_ = nullptr;
+  TEnetHostPtr host_;
   std::atomic<bool> isHost_ = false;
   std::uint32_t nextSeq_ = 1;
   std::vector<Member> members_;  // remote members in list order

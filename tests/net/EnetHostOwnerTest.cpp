@@ -1,5 +1,7 @@
 #include "net/EnetHostOwner.h"
 
+#include <enet/enet.h>
+
 #include <gtest/gtest.h>
 
 namespace tw {
