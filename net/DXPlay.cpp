@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <tuple>
 
 
 namespace tw {
@@ -72,6 +73,13 @@ void TDXPlay::RefreshSessionList() {
   // or one that filled up while its answer travelled).
   for (auto& f : found)
     if (f.members < f.maxMembers) sessions_.push_back({f.name, f.members, f.maxMembers, f});
+  // Answers come in whatever order the network delivers them; rows sorted by name (and then by
+  // session) stay where they were from one search to the next, so the list does not reshuffle
+  // under the player's pointer when it is refreshed.
+  auto byNameThenSession = [](const TDXPlaySession& a, const TDXPlaySession& b) {
+    return std::tie(a.Name, a.Where.instance) < std::tie(b.Name, b.Where.instance);
+  };
+  std::stable_sort(sessions_.begin(), sessions_.end(), byNameThenSession);
   sessionsValid_ = true;
 }
 

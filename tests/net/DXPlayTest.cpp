@@ -205,15 +205,15 @@ TEST_P(DXPlayOn, MessagesToOneselfAndToStrangers) {
 TEST_P(DXPlayOn, SessionsOnOneMachineAreAllListedAndOtherGamesAreNot) {
   const auto port = PortOfThisTest();
   PeerLoop first(port, net()), second(port, net()), stranger(port, net()), searcher(port, net());
-  first.Host("North", "Hugo");
-  second.Host("South", "Ivan");
+  first.Host("South", "Hugo");
+  second.Host("North", "Ivan");
   stranger.Run([](TDXPlay& p) { p.GUID = "{another game}"; });
   stranger.Host("Elsewhere", "Olga");
 
+  // Rows are in order of name, whatever order the answers came in, and stay so search after
+  // search (the lobby's refresh must not move a row under the pointer).
   searcher.SelectLoopback();
-  auto names = SessionNames(searcher);
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"North", "South"}));
+  EXPECT_EQ(SessionNames(searcher), (std::vector<std::string>{"North", "South"}));
 
   auto entry = searcher.Run([](TDXPlay& p) { return p.SessionList().front(); });
   EXPECT_EQ(entry.Members, 1);
