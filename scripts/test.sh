@@ -8,12 +8,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+# Each step's heading carries the time since the start, so a slow step shows in the log.
+started=$SECONDS
+step() { printf "== %s  [%dm%02ds]\n" "$1" $(( (SECONDS - started) / 60 )) $(( (SECONDS - started) % 60 )); }
+
+step "set-up"
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
 fuzz_seconds=${TARNWICK_FUZZ_SECONDS:-30}
 
-echo "== build"
+step "build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 
@@ -31,14 +36,14 @@ xvfb_pid=$!
 export DISPLAY=":$display_num"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-echo "== PostgreSQL"
+step "PostgreSQL"
 scratch_postgres_start
 echo "PostgreSQL for the score server's tests at $TARNWICK_TEST_POSTGRES"
 
-echo "== tests"
+step "tests"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
 
-echo "== fuzz (${fuzz_seconds}s per target)"
+step "fuzz (${fuzz_seconds}s per target)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTARNWICK_FUZZ=ON -DTARNWICK_TESTS=OFF -DTARNWICK_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs" --target fuzzers
@@ -59,7 +64,7 @@ for fuzzer in build-fuzz/fuzz_*; do
   rm -rf "$work" "$work.log"
 done
 
-echo "== sanitizer build"
+step "sanitizer build"
 # The pictures, sounds and music are the normal build's: the build-time tools need no second
 # run, and their libraries' own caches are no concern of the game's leak check.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARNWICK_SANITIZE=ON \
@@ -69,15 +74,16 @@ for d in Data Sound; do
   rm -rf "build-asan/$d"
   [ -d "build/$d" ] && cp -r "build/$d" "build-asan/$d"
 done
-echo "== tests under sanitizers"
+step "tests under sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -L unit -LE nosan --timeout 600
 
-echo "== thread sanitizer build (session transport)"
+step "thread sanitizer build (session transport)"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNWICK_TSAN=ON \
   -DTARNWICK_BENCH=OFF -DTARNWICK_ASSETS=OFF >/dev/null
 cmake --build build-tsan -j "$jobs" --target test_net net_test_peer
-echo "== transport tests under ThreadSanitizer"
+step "transport tests under ThreadSanitizer"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L unit --timeout 600
+step "done"
