@@ -47,7 +47,15 @@ e2e_stop() {
   e2e_pid=""
 }
 
-fail() { echo "FAIL: $*"; exit 1; }
+# A failure says what the game itself said, and whether it was still running.
+fail() {
+  echo "FAIL: $*"
+  if [ -n "$e2e_pid" ]; then
+    kill -0 "$e2e_pid" 2>/dev/null && echo "(the game is still running)" || echo "(the game had ended)"
+  fi
+  [ -s "$e2e_folder/game.log" ] && { echo "--- the game's log:"; tail -20 "$e2e_folder/game.log"; }
+  exit 1
+}
 
 # ---------------------------------------------------------------------------------------------
 # Playing the game with real keys
@@ -84,11 +92,13 @@ wait_exit() {
 # written), "" otherwise.
 probe() {
   import -window root "$e2e_folder/probe.png"
-  local box banner
+  local box panel banner
   box=$(convert "$e2e_folder/probe.png" -crop 12x12+381+383 +repage -format '%[fx:mean>0.85]' info:)
+  # The check box lies on the entry's dark panel; the high-score table is light there.
+  panel=$(convert "$e2e_folder/probe.png" -crop 20x20+215+300 +repage -format '%[fx:mean<0.5]' info:)
   banner=$(convert "$e2e_folder/probe.png" -crop 180x30+270+285 +repage -fill black -fuzz 12% \
     +opaque 'rgb(255,210,0)' -format '%[fx:mean>0.08]' info:)
-  if [ "$box" = 1 ]; then echo entry; elif [ "$banner" = 1 ]; then echo over; fi
+  if [ "$box" = 1 ] && [ "$panel" = 1 ]; then echo entry; elif [ "$banner" = 1 ]; then echo over; fi
 }
 
 # Score and name of table entry i (1..10) in Config.cfg (names are stored scrambled).
@@ -159,13 +169,17 @@ quit_to_name_entry() {
       hold Down 0.7
       sleep 0.6
     done
+    # Return answers the question Escape asks; a loaded machine can take a while to ask it.
     keys Escape
-    sleep 0.5
-    keys Return
     sleep 1.5
-    [ "$(probe)" = entry ] && return 0
+    keys Return
+    # The name entry comes after the game-over steps; a loaded machine can take seconds more, and
+    # a key sent before it arrives would land in it.
+    for _ in $(seq 20); do
+      sleep 0.4
+      [ "$(probe)" = entry ] && return 0
+    done
     echo "game $game caught nothing; playing again"
-    sleep 1
   done
   fail "six games and not one catch: no name entry"
 }

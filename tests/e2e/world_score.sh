@@ -82,7 +82,7 @@ sleep 0.5
 e2e_shot world_9_cannot_connect
 xdotool windowfocus --sync "$box" 2>/dev/null || true
 xdotool key Return
-sleep 1
+for _ in $(seq 50); do [ -z "$(message_box)" ] && break; sleep 0.1; done
 [ -z "$(message_box)" ] || fail "the message box did not close on Enter"
 [ "$(md5sum <"$e2e_folder/Config.cfg")" = "$table_before" ] || fail "Config.cfg changed after a failed submission"
 # The dialog looks as it did before Enter: the name typed, the box ticked.
