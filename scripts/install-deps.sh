@@ -9,7 +9,7 @@ packages=(
   libenet-dev librsvg2-dev libcairo2-dev libxmp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-comic-neue fonts-liberation2 fonts-dejavu-core
-  xvfb xauth xdotool imagemagick x11-utils x11-xkb-utils e2fsprogs
+  xvfb xauth xdotool imagemagick x11-utils x11-xkb-utils e2fsprogs openbox
   iproute2 procps xdg-utils python3
   libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql
 )
