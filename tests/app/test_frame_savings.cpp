@@ -72,7 +72,11 @@ TEST(FrameSavings, EveryShownFrameEqualsAFrameDrawnWhole) {
          test::StartBusyLevel(*h.form);
          h.keys.Press(vk::Down);
        },
-       CatchAFish, [](test::TFormHarness& h) { h.keys.Release(vk::Down); }},
+       CatchAFish,
+       [](test::TFormHarness& h) {
+         h.keys.Release(vk::Down);
+         h.form->timeLeft /= 5;  // a shorter, blinking time bar
+       }},
       {"pause",
        [](test::TFormHarness& h) {
          test::StartBusyLevel(*h.form, {.fish = 3, .objects = 2, .bubbles = 2});
