@@ -64,6 +64,9 @@ void TSdlDisplay::PresentToWindowSurface(const TSurface& surface, const std::vec
   if (!target) return;
   // The window's own image is what shows: its size is the window's real size.
   if (target->w != fit_.WindowWidth() || target->h != fit_.WindowHeight()) WindowResized(target->w, target->h);
+  // A window image made anew holds nothing yet.
+  if (target != lastTarget_) wholeWindow_ = true;
+  lastTarget_ = target;
   const bool sameFormat = target->format->BytesPerPixel == 4 && target->format->Rmask == 0xFF0000 &&
                           target->format->Gmask == 0xFF00 && target->format->Bmask == 0xFF;
   if (!sameFormat) {

@@ -68,6 +68,7 @@ class TSdlDisplay : public IDisplayBackend {
   TLetterbox fit_;
   TScaledCopy scaler_;
   bool wholeWindow_ = true;  // the next present paints bars and picture, not just changes
+  const SDL_Surface* lastTarget_ = nullptr;  // the window image last written
   int savedX_ = 0, savedY_ = 0;
   bool placementSaved_ = false;
 };
