@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/PictureCollection.h"
-#include "engine/TextCache.h"
 
 namespace tw {
 
@@ -55,26 +53,6 @@ bool TDrawCall::operator==(const TDrawCall& o) const {
          bold == o.bold && bounds == o.bounds && family == o.family && chars == o.chars;
 }
 
-void TDrawCall::Draw(TSurface& surface) const {
-  switch (kind) {
-    case TKind::Fill:
-      surface.FillRect(rect, pixel);
-      break;
-    case TKind::Pattern:
-      item->DrawPattern(surface, rect.Left, rect.Top, index);
-      break;
-    case TKind::Blend:
-      item->BlendPattern(surface, rect, index, alpha);
-      break;
-    case TKind::Rotate:
-      item->RotatePattern(surface, rect.Left, rect.Top, width, height, index, centreX, centreY, angle);
-      break;
-    case TKind::Text:
-      text->Draw(surface, rect.Left, rect.Top, TTextFont{family, size, bold}, chars, pixel);
-      break;
-  }
-}
-
 void TDrawList::Fill(const TRect& r, std::uint32_t pixel) {
   TDrawCall call;
   call.kind = TDrawCall::TKind::Fill;
@@ -82,6 +60,7 @@ void TDrawList::Fill(const TRect& r, std::uint32_t pixel) {
   call.pixel = pixel;
   call.opaque = true;
   call.bounds = IntersectRect(r, area_);
+  call.redraw = [](TSurface& surface, const TDrawCall& c) { surface.FillRect(c.rect, c.pixel); };
   Add(std::move(call));
 }
 

@@ -39,9 +39,15 @@ struct TDrawCall {
   bool opaque = false;  // every pixel of bounds is written with no regard to what is below
   TRect bounds{};       // the pixels the call can touch, within the surface; empty: none
 
+  // Draws the call again; set by whoever recorded it, so that the list needs to know nothing of
+  // pictures or fonts.
+  void (*redraw)(TSurface& surface, const TDrawCall& call) = nullptr;
+
   bool operator==(const TDrawCall& other) const;
   // Draws the call on the surface, within its clip.
-  void Draw(TSurface& surface) const;
+  void Draw(TSurface& surface) const {
+    if (redraw) redraw(surface, *this);
+  }
 };
 
 class TDrawList {

@@ -53,6 +53,24 @@ inline void CopyRun(std::uint32_t* d, const std::uint32_t* s, std::uint32_t n) {
   }
 }
 
+// A recorded picture draw, drawn again.
+void RedrawPicture(TSurface& surface, const TDrawCall& c) {
+  switch (c.kind) {
+    case TDrawCall::TKind::Pattern:
+      c.item->DrawPattern(surface, c.rect.Left, c.rect.Top, c.index);
+      break;
+    case TDrawCall::TKind::Blend:
+      c.item->BlendPattern(surface, c.rect, c.index, c.alpha);
+      break;
+    case TDrawCall::TKind::Rotate:
+      c.item->RotatePattern(surface, c.rect.Left, c.rect.Top, c.width, c.height, c.index, c.centreX, c.centreY,
+                            c.angle);
+      break;
+    default:
+      break;
+  }
+}
+
 inline std::uint32_t Mix(std::uint32_t src, std::uint32_t dst, int alpha) {
   const int inv = 255 - alpha;
   auto channel = [&](int shift) {
@@ -101,6 +119,7 @@ void TPictureCollectionItem::DrawPattern(TSurface& dest, int x, int y, int index
     TDrawCall call;
     call.kind = TDrawCall::TKind::Pattern;
     call.item = this;
+    call.redraw = RedrawPicture;
     call.index = index;
     call.rect = {x, y, x, y};
     call.opaque = !transparent_;
@@ -178,6 +197,7 @@ void TPictureCollectionItem::BlendPattern(TSurface& dest, const TRect& r, int in
     TDrawCall call;
     call.kind = TDrawCall::TKind::Blend;
     call.item = this;
+    call.redraw = RedrawPicture;
     call.index = index;
     call.rect = r;
     call.alpha = alpha;
@@ -222,6 +242,7 @@ void TPictureCollectionItem::RotatePattern(TSurface& dest, int x, int y, int wid
   if (list) {
     call.kind = TDrawCall::TKind::Rotate;
     call.item = this;
+    call.redraw = RedrawPicture;
     call.index = index;
     call.rect = {x, y, x, y};
     call.width = width;

@@ -155,6 +155,9 @@ void TTextCache::Draw(TSurface& surface, int x, int y, const TTextFont& font,
     TDrawCall call;
     call.kind = TDrawCall::TKind::Text;
     call.text = this;
+    call.redraw = [](TSurface& s, const TDrawCall& c) {
+      c.text->Draw(s, c.rect.Left, c.rect.Top, TTextFont{c.family, c.size, c.bold}, c.chars, c.pixel);
+    };
     call.family = font.family;
     call.size = font.size;
     call.bold = font.bold;
