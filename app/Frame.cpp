@@ -11,6 +11,9 @@ void TForm1::DXTimer1Timer(int) {
   // A display that cannot draw skips the whole frame: nothing moves, the counter stands still.
   if (!DXDraw1.ReadyToDraw()) return;
   DXInput1.UpdateInput();
+  // Everything below runs as ever; only the drawing is written down, and the frame's Present
+  // draws and shows no more than what differs from the last frame.
+  TDXDraw::TFrame frame(DXDraw1);
   DXDraw1.BackSurface().FillSurface(0);
   ++frameCounter;
   DXSpriteEngine1.MoveAll(frameCounter);
@@ -21,7 +24,7 @@ void TForm1::DXTimer1Timer(int) {
   // random number, so the game's draws come in the same order as ever.
   if (SpawnerRuns(*this)) RunSpawner(*this);
   DrawOverlays();
-  DXDraw1.Present();
+  frame.Present();
 }
 
 void TForm1::DrawOverlays() {

@@ -126,6 +126,12 @@ void TSdlEventLoop::DispatchWindowEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT_MAXIMIZED:
       form_.WindowMaximised();
       break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      // Full screen, a window manager's resize, or full screen made by hand: the picture is
+      // placed anew in the real size, and the pointer follows it.
+      display_.WindowResized(event.window.data1, event.window.data2);
+      form_.DXDraw1.Present();
+      break;
     case SDL_WINDOWEVENT_EXPOSED:
       form_.DXDraw1.Present();
       break;

@@ -1,7 +1,8 @@
 // One whole frame of a busy level on a headless window: input, move, flush, draw of the
 // background, seaweed, waves, boat and tackle, 10 fish, 10 objects and bubbles, then the HUD
 // text, the spawner and the present. Reports the median and the 99th percentile in
-// microseconds; the frame period is 16 ms and the goal is under 1 ms.
+// microseconds; the frame period is 16 ms and the goal is under 1 ms. /1 draws and shows only
+// what changed; /0 draws and shows every frame whole.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,6 +32,8 @@ void BM_BusyLevelFrame(benchmark::State& state) {
   tw::test::TFormHarness harness;
   tw::TForm1& form = harness.Start();
   form.Randomize(7);
+  // Argument 0: every frame drawn and shown whole, for comparison.
+  form.DXDraw1.SkipUnchanged = state.range(0) != 0;
   tw::test::StartBusyLevel(form, {.fish = 10, .objects = 10, .bubbles = 12});
   // Settle: sprites take their first steps and the text cache holds the HUD's strings.
   for (int i = 0; i < 30; ++i) form.DXTimer1Timer(0);
@@ -79,7 +82,7 @@ void BM_BusyLevelFrame(benchmark::State& state) {
     state.counters["cpu_p99_us"] = Percentile(cpuMicros, 99);
   }
 }
-BENCHMARK(BM_BusyLevelFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_BusyLevelFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 

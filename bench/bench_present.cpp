@@ -4,12 +4,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "engine/SdlDisplay.h"
 
 namespace {
 
-void PresentFrame(benchmark::State& state, bool fullScreen) {
+// changes 0: the whole frame; otherwise that many 80 x 60 areas spread over the picture, as a
+// level in play changes it.
+void PresentFrame(benchmark::State& state, bool fullScreen, int changes = 0) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     state.SkipWithError("no display");
     return;
@@ -23,8 +26,14 @@ void PresentFrame(benchmark::State& state, bool fullScreen) {
     tw::TSurface surface(800, 600);
     for (int y = 0; y < 600; ++y)
       for (int x = 0; x < 800; ++x) surface.Row(y)[x] = std::uint32_t(x * 0x010203 + y * 0x030201);
+    std::vector<tw::TRect> rects;
+    for (int i = 0; i < changes; ++i) rects.push_back({(i * 173) % 720, (i * 97) % 540, (i * 173) % 720 + 80, (i * 97) % 540 + 60});
+    display.Present(surface);
     for (auto _ : state) {
-      display.Present(surface);
+      if (changes == 0)
+        display.Present(surface);
+      else
+        display.PresentRects(surface, rects);
       SDL_PumpEvents();
     }
     state.SetLabel(display.PresentPath());
@@ -34,9 +43,11 @@ void PresentFrame(benchmark::State& state, bool fullScreen) {
 
 void BM_PresentWindowed(benchmark::State& state) { PresentFrame(state, false); }
 void BM_PresentFullScreen(benchmark::State& state) { PresentFrame(state, true); }
+void BM_PresentFullScreenChanges(benchmark::State& state) { PresentFrame(state, true, 12); }
 
 }  // namespace
 
 BENCHMARK(BM_PresentWindowed)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(BM_PresentFullScreen)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_PresentFullScreenChanges)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK_MAIN();

@@ -20,6 +20,8 @@ void TDXDraw::UnregisterListener(int id) {
 }
 
 void TDXDraw::Notify(TDXDrawNotifyType type) {
+  // Pictures are built again or dropped: what the last frame drew is no guide any more.
+  haveLastFrame_ = false;
   // A listener may unregister itself while being told; work on a copy.
   const auto snapshot = listeners_;
   for (const auto& [id, listener] : snapshot) listener(type);
@@ -64,7 +66,34 @@ bool TDXDraw::ReadyToDraw() {
 }
 
 void TDXDraw::Present() {
+  haveLastFrame_ = false;
   if (initialized_) backend_.Present(back_);
+}
+
+void TDXDraw::BeginFrame() {
+  frame_.Clear();
+  if (SkipUnchanged) back_.SetRecorder(&frame_);
+}
+
+void TDXDraw::AbandonFrame() {
+  back_.SetRecorder(nullptr);
+  haveLastFrame_ = false;
+}
+
+void TDXDraw::EndFrame() {
+  if (!SkipUnchanged) {
+    lastRects_.assign(1, back_.ClientRect());
+    Present();
+    return;
+  }
+  back_.SetRecorder(nullptr);
+  lastRects_ = haveLastFrame_ ? TDrawList::Damage(lastFrame_, frame_) : std::vector<TRect>{back_.ClientRect()};
+  if (!lastRects_.empty()) {
+    frame_.Compose(back_, lastRects_);
+    if (initialized_) backend_.PresentRects(back_, lastRects_);
+  }
+  std::swap(lastFrame_, frame_);
+  haveLastFrame_ = true;
 }
 
 }  // namespace tw

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/DisplayBackend.h"
+#include "engine/DrawList.h"
 #include "engine/Surface.h"
 
 namespace tw {
@@ -45,8 +46,37 @@ class TDXDraw {
   // True when the display can be drawn on; restores lost surfaces first (listeners get Restore).
   bool ReadyToDraw();
   TSurface& BackSurface() { return back_; }
-  // Shows the back surface; nothing while not initialised.
+  // Shows the whole back surface as it is now; nothing while not initialised. For drawing done
+  // outside a frame: the next frame is composed whole.
   void Present();
+
+  // One frame's drawing. While it lasts, draws on the back surface are written down; Present
+  // then compares them with the last frame's, draws only what changed and shows only that.
+  // A frame left without Present draws nothing, and the next one is composed whole.
+  class TFrame {
+   public:
+    explicit TFrame(TDXDraw& display) : display_(display) { display.BeginFrame(); }
+    ~TFrame() {
+      if (!presented_) display_.AbandonFrame();
+    }
+    TFrame(const TFrame&) = delete;
+    TFrame& operator=(const TFrame&) = delete;
+    void Present() {
+      presented_ = true;
+      display_.EndFrame();
+    }
+
+   private:
+    TDXDraw& display_;
+    bool presented_ = false;
+  };
+
+  // Off: every frame is drawn straight onto the back surface and shown whole, as a check of
+  // the savings.
+  bool SkipUnchanged = true;
+  // The rectangles the last frame drew and showed (the whole surface for a frame composed
+  // whole; none for a frame that changed nothing).
+  const std::vector<TRect>& LastFrameRects() const { return lastRects_; }
 
   // The full-screen option (doFullScreen); takes effect at the next Initialize.
   bool FullScreen = false;
@@ -61,9 +91,15 @@ class TDXDraw {
 
  private:
   void Notify(TDXDrawNotifyType type);
+  void BeginFrame();
+  void EndFrame();
+  void AbandonFrame();
 
   IDisplayBackend& backend_;
   TSurface back_{kWidth, kHeight};
+  TDrawList lastFrame_{kWidth, kHeight}, frame_{kWidth, kHeight};
+  bool haveLastFrame_ = false;  // the back surface holds lastFrame_ composed
+  std::vector<TRect> lastRects_;
   bool initialized_ = false;
   bool rebuilding_ = false;
   int nextListenerId_ = 1;

@@ -1,6 +1,8 @@
 #pragma once
 // What the display needs from the machine: a window on SDL, or nothing at all in tests.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/Surface.h"
 
@@ -18,6 +20,9 @@ class IDisplayBackend {
   virtual void Close() = 0;
   // Shows the surface, scaled to the output with its aspect kept.
   virtual void Present(const TSurface& surface) = 0;
+  // Shows only the given rectangles of the surface; the rest of the output keeps what it
+  // showed. An output that cannot keep it shows the whole surface.
+  virtual void PresentRects(const TSurface& surface, const std::vector<TRect>& rects) { Present(surface); }
   // True when the output lost what it showed and must be restored before the next draw.
   virtual bool SurfacesLost() { return false; }
   // Forgets a loss after the display restored itself.
@@ -45,6 +50,18 @@ class THeadlessDisplay : public IDisplayBackend {
       lastFrame = surface;
       ++presents;
     }
+  }
+  void PresentRects(const TSurface& surface, const std::vector<TRect>& rects) override {
+    if (!open) return;
+    if (lastFrame.Width() != surface.Width() || lastFrame.Height() != surface.Height()) {
+      lastFrame = surface;
+    } else {
+      for (const TRect& r : rects)
+        for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, surface.Height()); ++y)
+          for (int x = std::max(r.Left, 0); x < std::min(r.Right, surface.Width()); ++x)
+            lastFrame.Row(y)[x] = surface.Row(y)[x];
+    }
+    ++presents;
   }
   void ShowPointer(bool visible) override { pointerVisible = visible; }
   bool SurfacesLost() override { return lost; }

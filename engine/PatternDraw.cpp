@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "engine/DrawList.h"
 #include "engine/PictureCollection.h"
 
 namespace tw {
@@ -17,10 +18,10 @@ struct Span {
   bool Empty() const { return first >= last; }
 };
 
-// Clips [pos, pos + length) to [0, limit) in 64 bits, so far-off positions cannot overflow.
-Span Clip(std::int64_t pos, std::int64_t length, int limit) {
-  const std::int64_t first = std::max<std::int64_t>(pos, 0);
-  const std::int64_t last = std::min<std::int64_t>(pos + length, limit);
+// Clips [pos, pos + length) to [low, high) in 64 bits, so far-off positions cannot overflow.
+Span Clip(std::int64_t pos, std::int64_t length, int low, int high) {
+  const std::int64_t first = std::max<std::int64_t>(pos, low);
+  const std::int64_t last = std::min<std::int64_t>(pos + length, high);
   if (first >= last) return {};
   return {int(first), int(last)};
 }
@@ -49,6 +50,24 @@ inline void CopyRun(std::uint32_t* d, const std::uint32_t* s, std::uint32_t n) {
     if (n & 1) *d = *s;
   } else {
     std::memcpy(d, s, std::size_t(n) * 4);
+  }
+}
+
+// A recorded picture draw, drawn again.
+void RedrawPicture(TSurface& surface, const TDrawCall& c) {
+  switch (c.kind) {
+    case TDrawCall::TKind::Pattern:
+      c.item->DrawPattern(surface, c.rect.Left, c.rect.Top, c.index);
+      break;
+    case TDrawCall::TKind::Blend:
+      c.item->BlendPattern(surface, c.rect, c.index, c.alpha);
+      break;
+    case TDrawCall::TKind::Rotate:
+      c.item->RotatePattern(surface, c.rect.Left, c.rect.Top, c.width, c.height, c.index, c.centreX, c.centreY,
+                            c.angle);
+      break;
+    default:
+      break;
   }
 }
 
@@ -95,9 +114,26 @@ void TPictureCollectionItem::BuildRuns() {
 
 void TPictureCollectionItem::DrawPattern(TSurface& dest, int x, int y, int index) const {
   TRect src;
-  if (!PatternSource(index, src)) return;
-  const Span cols = Clip(x, src.Width(), dest.Width());
-  const Span rows = Clip(y, src.Height(), dest.Height());
+  const bool drawn = PatternSource(index, src);
+  if (TDrawList* list = dest.Recorder()) {
+    TDrawCall call;
+    call.kind = TDrawCall::TKind::Pattern;
+    call.item = this;
+    call.redraw = RedrawPicture;
+    call.index = index;
+    call.rect = {x, y, x, y};
+    call.opaque = !transparent_;
+    if (drawn) {
+      const Span cols = Clip(x, src.Width(), 0, dest.Width()), rows = Clip(y, src.Height(), 0, dest.Height());
+      if (!cols.Empty() && !rows.Empty()) call.bounds = {cols.first, rows.first, cols.last, rows.last};
+    }
+    list->Add(std::move(call));
+    return;
+  }
+  if (!drawn) return;
+  const TRect& clip = dest.Clip();
+  const Span cols = Clip(x, src.Width(), clip.Left, clip.Right);
+  const Span rows = Clip(y, src.Height(), clip.Top, clip.Bottom);
   if (cols.Empty() || rows.Empty()) return;
   // The visible part of the pattern, in pattern coordinates.
   const int left = cols.first - x, right = cols.last - x;
@@ -154,12 +190,29 @@ void TPictureCollectionItem::StretchPattern(TSurface& dest, const TRect& r, int 
 void TPictureCollectionItem::BlendPattern(TSurface& dest, const TRect& r, int index,
                                           int alpha) const {
   TRect src;
-  if (!PatternSource(index, src) || alpha <= 0) return;
+  const bool drawn = PatternSource(index, src) && alpha > 0;
   alpha = std::min(alpha, 255);
   const std::int64_t rw = std::int64_t(r.Right) - r.Left, rh = std::int64_t(r.Bottom) - r.Top;
-  if (rw <= 0 || rh <= 0) return;
-  const Span cols = Clip(r.Left, rw, dest.Width());
-  const Span rows = Clip(r.Top, rh, dest.Height());
+  if (TDrawList* list = dest.Recorder()) {
+    TDrawCall call;
+    call.kind = TDrawCall::TKind::Blend;
+    call.item = this;
+    call.redraw = RedrawPicture;
+    call.index = index;
+    call.rect = r;
+    call.alpha = alpha;
+    call.opaque = !transparent_ && alpha == 255;
+    if (drawn && rw > 0 && rh > 0) {
+      const Span cols = Clip(r.Left, rw, 0, dest.Width()), rows = Clip(r.Top, rh, 0, dest.Height());
+      if (!cols.Empty() && !rows.Empty()) call.bounds = {cols.first, rows.first, cols.last, rows.last};
+    }
+    list->Add(std::move(call));
+    return;
+  }
+  if (!drawn || rw <= 0 || rh <= 0) return;
+  const TRect& clip = dest.Clip();
+  const Span cols = Clip(r.Left, rw, clip.Left, clip.Right);
+  const Span rows = Clip(r.Top, rh, clip.Top, clip.Bottom);
   if (cols.Empty() || rows.Empty()) return;
   std::vector<int> mapX, mapY;
   ScaleMap(mapX, cols, r.Left, rw, src.Width());
@@ -182,8 +235,27 @@ void TPictureCollectionItem::RotatePattern(TSurface& dest, int x, int y, int wid
                                            int index, double centreX, double centreY,
                                            int angle) const {
   TRect src;
-  if (!PatternSource(index, src) || width <= 0 || height <= 0) return;
-  if (!std::isfinite(centreX) || !std::isfinite(centreY)) return;
+  const bool drawn = PatternSource(index, src) && width > 0 && height > 0 && std::isfinite(centreX) &&
+                     std::isfinite(centreY);
+  TDrawList* list = dest.Recorder();
+  TDrawCall call;
+  if (list) {
+    call.kind = TDrawCall::TKind::Rotate;
+    call.item = this;
+    call.redraw = RedrawPicture;
+    call.index = index;
+    call.rect = {x, y, x, y};
+    call.width = width;
+    call.height = height;
+    call.angle = angle;
+    call.centreX = centreX;
+    call.centreY = centreY;
+    if (!drawn) {
+      list->Add(std::move(call));
+      return;
+    }
+  }
+  if (!drawn) return;
 
   // Quarter turns are exact, so a fish turned by 64 units lands on whole pixels.
   const int turn = ((angle % 256) + 256) % 256;
@@ -207,10 +279,20 @@ void TPictureCollectionItem::RotatePattern(TSurface& dest, int x, int y, int wid
       minX = std::min(minX, sx), maxX = std::max(maxX, sx);
       minY = std::min(minY, sy), maxY = std::max(maxY, sy);
     }
-  const int x0 = int(std::clamp(std::floor(minX), 0.0, double(dest.Width())));
-  const int x1 = int(std::clamp(std::ceil(maxX), 0.0, double(dest.Width())));
-  const int y0 = int(std::clamp(std::floor(minY), 0.0, double(dest.Height())));
-  const int y1 = int(std::clamp(std::ceil(maxY), 0.0, double(dest.Height())));
+  if (list) {
+    call.bounds = IntersectRect({int(std::clamp(std::floor(minX), 0.0, double(dest.Width()))),
+                                 int(std::clamp(std::floor(minY), 0.0, double(dest.Height()))),
+                                 int(std::clamp(std::ceil(maxX), 0.0, double(dest.Width()))),
+                                 int(std::clamp(std::ceil(maxY), 0.0, double(dest.Height())))},
+                                dest.ClientRect());
+    list->Add(std::move(call));
+    return;
+  }
+  const TRect& clip = dest.Clip();
+  const int x0 = int(std::clamp(std::floor(minX), double(clip.Left), double(clip.Right)));
+  const int x1 = int(std::clamp(std::ceil(maxX), double(clip.Left), double(clip.Right)));
+  const int y0 = int(std::clamp(std::floor(minY), double(clip.Top), double(clip.Bottom)));
+  const int y1 = int(std::clamp(std::ceil(maxY), double(clip.Top), double(clip.Bottom)));
 
   const std::uint32_t key = ColorToPixel(transparentColor_);
   const TSurface& pic = picture_.Pixels;

@@ -1,4 +1,5 @@
 #include "engine/SdlDisplay.h"
+#include "engine/X11Desktop.h"
 
 #include <SDL.h>
 
@@ -44,8 +45,6 @@ bool TSdlDisplay::CreateWindow() {
   renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
   if (renderer_ && UsesEmulatedGpu()) renderer_.reset();
   if (renderer_) {
-    // The logical size letterboxes the picture and maps pointer events back to its pixels.
-    SDL_RenderSetLogicalSize(renderer_.get(), kW, kH);
     texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
                                      SDL_TEXTUREACCESS_STREAMING, kW, kH));
     return texture_ != nullptr;
@@ -55,44 +54,95 @@ bool TSdlDisplay::CreateWindow() {
   return SDL_GetWindowSurface(window_.get()) != nullptr;
 }
 
-void TSdlDisplay::FitRect(int& x, int& y, int& w, int& h) const {
-  int ww = kW, wh = kH;
-  if (window_) SDL_GetWindowSize(window_.get(), &ww, &wh);
-  if (ww * kH <= wh * kW) {
-    w = ww;
-    h = ww * kH / kW;
-  } else {
-    h = wh;
-    w = wh * kW / kH;
-  }
-  x = (ww - w) / 2;
-  y = (wh - h) / 2;
+void TSdlDisplay::WindowResized(int width, int height) {
+  fit_ = TLetterbox(width, height, fullScreen_);
+  wholeWindow_ = true;
 }
 
-void TSdlDisplay::PresentToWindowSurface(const TSurface& surface) {
+void TSdlDisplay::PresentToWindowSurface(const TSurface& surface, const std::vector<TRect>& rects) {
   SDL_Surface* target = SDL_GetWindowSurface(window_.get());
   if (!target) return;
+  // The window's own image is what shows: its size is the window's real size.
+  if (target->w != fit_.WindowWidth() || target->h != fit_.WindowHeight()) WindowResized(target->w, target->h);
+  // A window image made anew holds nothing yet.
+  if (target != lastTarget_) wholeWindow_ = true;
+  lastTarget_ = target;
   const bool sameFormat = target->format->BytesPerPixel == 4 && target->format->Rmask == 0xFF0000 &&
                           target->format->Gmask == 0xFF00 && target->format->Bmask == 0xFF;
-  if (sameFormat && target->w == kW && target->h == kH) {
-    // The usual windowed case: one straight copy.
-    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-    auto* dst = static_cast<unsigned char*>(target->pixels);
-    for (int y = 0; y < kH; ++y)
-      std::memcpy(dst + std::size_t(y) * std::size_t(target->pitch), surface.Row(y), kW * 4);
-    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-  } else {
+  if (!sameFormat) {
+    // A window image of another layout: let SDL convert, whole.
     if (!source_)
       source_.reset(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(surface.Pixels()), kW,
                                                        kH, 32, surface.Pitch(), SDL_PIXELFORMAT_XRGB8888));
     if (!source_) return;
     source_->pixels = const_cast<std::uint32_t*>(surface.Pixels());
-    SDL_Rect fit;
-    FitRect(fit.x, fit.y, fit.w, fit.h);
+    const TRect p = fit_.Picture();
+    SDL_Rect fit{p.Left, p.Top, p.Width(), p.Height()};
     SDL_FillRect(target, nullptr, 0);
     SDL_BlitScaled(source_.get(), nullptr, target, &fit);
+    SDL_UpdateWindowSurface(window_.get());
+    return;
   }
-  SDL_UpdateWindowSurface(window_.get());
+  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  auto* pixels = static_cast<std::uint32_t*>(target->pixels);
+  std::vector<SDL_Rect> shown;
+  if (wholeWindow_) {
+    SDL_FillRect(target, nullptr, 0);
+    scaler_.Copy(surface, fit_, fit_.Picture(), pixels, target->pitch);
+  } else {
+    for (const TRect& r : rects) {
+      const TRect w = fit_.ToWindow(r);
+      if (RectEmpty(w)) continue;
+      scaler_.Copy(surface, fit_, w, pixels, target->pitch);
+      shown.push_back({w.Left, w.Top, w.Width(), w.Height()});
+    }
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  if (wholeWindow_) {
+    SDL_UpdateWindowSurface(window_.get());
+    wholeWindow_ = false;
+  } else if (!shown.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_.get(), shown.data(), int(shown.size()));
+  }
+}
+
+void TSdlDisplay::PresentToTexture(const TSurface& surface, const std::vector<TRect>& rects) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+  if (w != fit_.WindowWidth() || h != fit_.WindowHeight()) WindowResized(w, h);
+  if (wholeWindow_) {
+    SDL_UpdateTexture(texture_.get(), nullptr, surface.Pixels(), surface.Pitch());
+    wholeWindow_ = false;
+  } else {
+    for (const TRect& r : rects) {
+      const TRect c = IntersectRect(r, surface.ClientRect());
+      if (RectEmpty(c)) continue;
+      const SDL_Rect area{c.Left, c.Top, c.Width(), c.Height()};
+      SDL_UpdateTexture(texture_.get(), &area, surface.Row(c.Top) + c.Left, surface.Pitch());
+    }
+  }
+  const TRect p = fit_.Picture();
+  const SDL_Rect to{p.Left, p.Top, p.Width(), p.Height()};
+  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+  SDL_RenderClear(renderer_.get());
+  SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &to);
+  SDL_RenderPresent(renderer_.get());
+}
+
+void TSdlDisplay::CoverDisplay() {
+  if (WindowManagerPresent(window_.get())) {
+    SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  // On a bare X display nobody acts on a full-screen request and the window would keep its
+  // size: size it to the display ourselves.
+  SDL_Rect bounds{0, 0, kW, kH};
+  const int index = SDL_GetWindowDisplayIndex(window_.get());
+  if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds) != 0) bounds = {0, 0, kW, kH};
+  SDL_SetWindowBordered(window_.get(), SDL_FALSE);
+  SDL_SetWindowPosition(window_.get(), bounds.x, bounds.y);
+  SDL_SetWindowSize(window_.get(), bounds.w, bounds.h);
+  coveredByHand_ = true;
 }
 
 bool TSdlDisplay::Open(bool fullScreen) {
@@ -102,13 +152,18 @@ bool TSdlDisplay::Open(bool fullScreen) {
   }
   fullScreen_ = fullScreen;
   if (fullScreen) {
-    SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    CoverDisplay();
   } else {
     SDL_SetWindowFullscreen(window_.get(), 0);
+    if (coveredByHand_) SDL_SetWindowBordered(window_.get(), SDL_TRUE);
+    coveredByHand_ = false;
     SDL_SetWindowSize(window_.get(), kW, kH);
   }
   SDL_ShowWindow(window_.get());
   SDL_RaiseWindow(window_.get());
+  int w = kW, h = kH;
+  SDL_GetWindowSize(window_.get(), &w, &h);
+  WindowResized(w, h);
   open_ = true;
   return true;
 }
@@ -116,16 +171,16 @@ bool TSdlDisplay::Open(bool fullScreen) {
 void TSdlDisplay::Close() { open_ = false; }
 
 void TSdlDisplay::Present(const TSurface& surface) {
+  wholeWindow_ = true;
+  PresentRects(surface, {});
+}
+
+void TSdlDisplay::PresentRects(const TSurface& surface, const std::vector<TRect>& rects) {
   if (!open_) return;
-  if (!renderer_) {
-    PresentToWindowSurface(surface);
-    return;
-  }
-  SDL_UpdateTexture(texture_.get(), nullptr, surface.Pixels(), surface.Pitch());
-  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-  SDL_RenderClear(renderer_.get());
-  SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
-  SDL_RenderPresent(renderer_.get());
+  if (renderer_)
+    PresentToTexture(surface, rects);
+  else
+    PresentToWindowSurface(surface, rects);
 }
 
 void TSdlDisplay::SavePlacement() {
@@ -143,20 +198,5 @@ void TSdlDisplay::CentreWindow() {
 }
 
 void TSdlDisplay::ShowPointer(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
-
-bool TSdlDisplay::ToSurface(int windowX, int windowY, int& x, int& y) const {
-  int px = windowX, py = windowY;
-  if (!renderer_) {
-    // The texture path gets this from SDL's logical size; the framebuffer path maps itself.
-    int fx, fy, fw, fh;
-    FitRect(fx, fy, fw, fh);
-    if (fw <= 0 || fh <= 0) return false;
-    px = (windowX - fx) * kW / fw;
-    py = (windowY - fy) * kH / fh;
-  }
-  x = px;
-  y = fullScreen_ ? py - 20 : py;
-  return px >= 0 && px < kW && py >= 0 && py < kH;
-}
 
 }  // namespace tw

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "engine/DisplayBackend.h"
+#include "engine/Letterbox.h"
+#include "engine/ScaledCopy.h"
 #include "engine/SdlOwners.h"
 
 namespace tw {
@@ -24,6 +26,7 @@ class TSdlDisplay : public IDisplayBackend {
   std::string FailureReason() const override { return failure_; }
   void Close() override;
   void Present(const TSurface& surface) override;
+  void PresentRects(const TSurface& surface, const std::vector<TRect>& rects) override;
   void SavePlacement() override;
   void RestorePlacement() override;
   void CentreWindow() override;
@@ -35,14 +38,21 @@ class TSdlDisplay : public IDisplayBackend {
   const char* PresentPath() const { return renderer_ ? "texture" : "framebuffer"; }
   // Window pixels to surface pixels. Full screen reports y 20 higher than the picture, which
   // the pointer handling takes back, so hover regions line up in both modes.
-  bool ToSurface(int windowX, int windowY, int& x, int& y) const;
+  bool ToSurface(int windowX, int windowY, int& x, int& y) const { return fit_.ToSurface(windowX, windowY, x, y); }
+  // The window's size changed (the window manager's doing, or full screen): the picture is
+  // placed again and the next present shows the whole window.
+  void WindowResized(int width, int height);
+  // Where the picture lies in the window now.
+  const TLetterbox& Fit() const { return fit_; }
 
  private:
   bool CreateWindow();
   bool UsesEmulatedGpu() const;
-  void PresentToWindowSurface(const TSurface& surface);
-  // Where the 800 x 600 picture lies in the window, in window pixels.
-  void FitRect(int& x, int& y, int& w, int& h) const;
+  void PresentToWindowSurface(const TSurface& surface, const std::vector<TRect>& rects);
+  void PresentToTexture(const TSurface& surface, const std::vector<TRect>& rects);
+  // Makes the window cover its display: desktop full screen through the window manager, or,
+  // with none to honour that, a borderless window the size of the display.
+  void CoverDisplay();
 
   std::string caption_;
   // Released in reverse order: the surface and texture before the renderer, the renderer
@@ -54,6 +64,11 @@ class TSdlDisplay : public IDisplayBackend {
   bool open_ = false;
   std::string failure_;  // SDL's words for the last failed Open
   bool fullScreen_ = false;
+  bool coveredByHand_ = false;  // full screen made without a window manager
+  TLetterbox fit_;
+  TScaledCopy scaler_;
+  bool wholeWindow_ = true;  // the next present paints bars and picture, not just changes
+  const SDL_Surface* lastTarget_ = nullptr;  // the window image last written
   int savedX_ = 0, savedY_ = 0;
   bool placementSaved_ = false;
 };

@@ -5,6 +5,8 @@
 
 namespace tw {
 
+class TDrawList;
+
 // Colours as the game names them: 0x00BBGGRR, red in the low byte.
 using TColor = std::uint32_t;
 constexpr TColor RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
@@ -28,6 +30,20 @@ constexpr bool OverlapRect(const TRect& a, const TRect& b) {
   return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
 }
 
+// The common part of two rectangles; empty (zero size) when they do not overlap.
+constexpr TRect IntersectRect(const TRect& a, const TRect& b) {
+  TRect r{a.Left > b.Left ? a.Left : b.Left, a.Top > b.Top ? a.Top : b.Top,
+          a.Right < b.Right ? a.Right : b.Right, a.Bottom < b.Bottom ? a.Bottom : b.Bottom};
+  if (r.Right <= r.Left || r.Bottom <= r.Top) return {};
+  return r;
+}
+constexpr bool RectEmpty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
+// True when `outer` holds every pixel of `inner`.
+constexpr bool ContainsRect(const TRect& outer, const TRect& inner) {
+  return outer.Left <= inner.Left && outer.Top <= inner.Top && inner.Right <= outer.Right &&
+         inner.Bottom <= outer.Bottom;
+}
+
 class TSurface {
  public:
   TSurface() = default;
@@ -49,14 +65,27 @@ class TSurface {
   std::uint32_t Pixel(int x, int y) const;
   void SetPixel(int x, int y, std::uint32_t pixel);
 
-  // Fills the whole surface with one pixel value (0x00RRGGBB).
+  // Fills the surface (within the clip) with one pixel value (0x00RRGGBB).
   void FillSurface(std::uint32_t pixel);
-  // Fills a rectangle, clipped to the surface.
+  // Fills a rectangle, clipped to the surface and the clip.
   void FillRect(const TRect& r, std::uint32_t pixel);
+
+  // Where drawing may land: every draw on the surface clips to this rectangle, which is the
+  // whole surface unless set. SetClip keeps it inside the surface.
+  const TRect& Clip() const { return clip_; }
+  void SetClip(const TRect& r);
+  void ResetClip() { clip_ = ClientRect(); }
+
+  // While a draw list is attached, draws on the surface are written to the list instead of
+  // the pixels (see TDrawList); null: draws land at once.
+  TDrawList* Recorder() const { return recorder_; }
+  void SetRecorder(TDrawList* list) { recorder_ = list; }
 
  private:
   int width_ = 0, height_ = 0;
   std::vector<std::uint32_t> pixels_;
+  TRect clip_{};
+  TDrawList* recorder_ = nullptr;
 };
 
 }  // namespace tw

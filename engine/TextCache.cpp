@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/DrawList.h"
 #include "engine/SdlOwners.h"
 
 namespace tw {
@@ -147,15 +148,39 @@ void TTextCache::Draw(TSurface& surface, int x, int y, const TTextFont& font,
                       std::string_view text, std::uint32_t pixel) {
   TEntry& entry = Lookup(font, text);
   if (!entry.rendered) Render(entry);
-  if (entry.runs.empty()) return;
   pixel &= 0xFFFFFFu;
   // 64-bit coordinates: a text placed far off the surface must clip, not overflow.
-  const long long ox = x, oy = 0LL + y + entry.baselineShift, w = surface.Width(), h = surface.Height();
+  const long long ox = x, oy = 0LL + y + entry.baselineShift;
+  if (TDrawList* list = surface.Recorder()) {
+    TDrawCall call;
+    call.kind = TDrawCall::TKind::Text;
+    call.text = this;
+    call.redraw = [](TSurface& s, const TDrawCall& c) {
+      c.text->Draw(s, c.rect.Left, c.rect.Top, TTextFont{c.family, c.size, c.bold}, c.chars, c.pixel);
+    };
+    call.family = font.family;
+    call.size = font.size;
+    call.bold = font.bold;
+    call.chars = text;
+    call.pixel = pixel;
+    call.rect = {x, y, x, y};
+    if (!entry.runs.empty()) {
+      long long l = ox + entry.runs.front().x, r = l, t = oy + entry.runs.front().y, b = oy + entry.runs.back().y + 1;
+      for (const TRun& run : entry.runs) l = std::min(l, ox + run.x), r = std::max(r, ox + run.x + run.length);
+      const auto cx = [&](long long v) { return int(std::clamp<long long>(v, 0, surface.Width())); };
+      const auto cy = [&](long long v) { return int(std::clamp<long long>(v, 0, surface.Height())); };
+      call.bounds = IntersectRect({cx(l), cy(t), cx(r), cy(b)}, surface.ClientRect());
+    }
+    list->Add(std::move(call));
+    return;
+  }
+  if (entry.runs.empty()) return;
+  const TRect& clip = surface.Clip();
   for (const TRun& run : entry.runs) {
     const long long py = oy + run.y;
-    if (py < 0 || py >= h) continue;
-    const long long start = std::max(ox + run.x, 0LL);
-    const long long end = std::min(ox + run.x + run.length, w);
+    if (py < clip.Top || py >= clip.Bottom) continue;
+    const long long start = std::max<long long>(ox + run.x, clip.Left);
+    const long long end = std::min<long long>(ox + run.x + run.length, clip.Right);
     if (start >= end) continue;
     const std::uint8_t* alpha = entry.coverage.data() + run.offset + (start - ox - run.x);
     std::uint32_t* dst = surface.Row(int(py)) + start;

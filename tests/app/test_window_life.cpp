@@ -78,6 +78,8 @@ TEST(WindowLife, GoingToTheBackgroundPausesOnlyARunningSinglePlayerLevel) {
 TEST(WindowLife, FramesStopWhileInactiveAndAreSkippedWholeWhenTheDisplayCannotDraw) {
   TFormHarness h;
   TForm1& form = h.Start();
+  // Every frame shown, still or not, so that the count shows which frames ran.
+  form.DXDraw1.SkipUnchanged = false;
   h.Run(160);
   EXPECT_EQ(form.frameCounter, 10);
   EXPECT_EQ(h.display.presents, 10);

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Full screen on an X display with no window manager (a kiosk, a bare X session): started as
+# on a first start (full screen), the window must cover the whole 1920 x 1080 screen and show
+# the whole picture, letterboxed and centred, not a corner of it.
+source "$(dirname "$0")/lib.sh"
+command -v Xvfb >/dev/null || { echo "no Xvfb"; exit 77; }
+
+# A screen of our own, larger than the game, with nobody managing windows.
+bare=":$(( 300 + RANDOM % 200 ))"
+Xvfb "$bare" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+bare_pid=$!
+trap 'e2e_cleanup; kill $bare_pid 2>/dev/null || true' EXIT
+export DISPLAY=$bare
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+e2e_install
+e2e_start
+sleep 2
+xdotool mousemove 1919 1079
+sleep 0.5
+geometry=$(xdotool getwindowgeometry "$e2e_window" | awk '/Geometry/ {print $2}')
+[ "$geometry" = "1920x1080" ] || fail "full-screen window is $geometry on a 1920x1080 screen"
+e2e_shot fullscreen_bare_x
+shot="$e2e_shots/fullscreen_bare_x.png"
+
+# The picture: 1440 x 1080 in the middle, nearly all of it lit (the menu has few black pixels).
+lit=$(convert "$shot" -crop 1440x1080+240+0 +repage -fill white -fuzz 2% +opaque black \
+  -format '%[fx:mean]' info:)
+awk -v v="$lit" 'BEGIN { exit !(v > 0.9) }' || fail "only $lit of the picture's place is lit"
+# Its four corners are the menu's own pixels, not black.
+for at in 4x4+240+0 4x4+1676+0 4x4+240+1076 4x4+1676+1076; do
+  corner=$(convert "$shot" -crop "$at" +repage -format '%[fx:maxima.r+maxima.g+maxima.b]' info:)
+  awk -v v="$corner" 'BEGIN { exit !(v > 0.05) }' || fail "corner $at of the picture is black"
+done
+# The bars either side are black.
+for at in 240x1080+0+0 240x1080+1680+0; do
+  bar=$(convert "$shot" -crop "$at" +repage -format '%[fx:maxima.r+maxima.g+maxima.b]' info:)
+  [ "$bar" = 0 ] || fail "bar $at is not black"
+done
+
+e2e_stop TERM
+[ "$e2e_status" = 0 ] || fail "exit status $e2e_status after SIGTERM"
+echo "full screen without a window manager: 1920x1080 window, whole picture letterboxed"
