@@ -159,6 +159,27 @@ TEST(Match, LevelsEndEverywhereAndTheLastOneLeavesTheSameResultsOnEveryCopy) {
   EXPECT_EQ(rows[1], "P1 won 1 score 50 pen " + std::to_string(table.Game(1).LocalPlayer()->Penalty));
 }
 
+TEST(Match, TwoMembersFinishingTheLastLevelAtOnceAreBothCreditedAndChargedNobodyTwice) {
+  TMatchTable table(3, 2);
+  table.StartMatch();
+  CompleteList(table.Game(1));
+  table.Settle();
+  table.Run(2100);
+  TForm1& host = table.Game(0);
+  const int charged = host.LocalPlayer()->Penalty + RemainingListValue(host);
+  // Both land their last fish before either hears of the other.
+  CompleteList(table.Game(1));
+  CompleteList(table.Game(2));
+  table.Settle();
+  table.Run(50);
+  EXPECT_EQ(host.LocalPlayer()->Penalty, charged);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(BoatOf(table, i, 1).LevelsWon, 2) << i;
+    EXPECT_EQ(BoatOf(table, i, 2).LevelsWon, 1) << i;
+    EXPECT_EQ(ResultRows(table.Game(i)), ResultRows(host)) << i;
+  }
+}
+
 TEST(Match, AMatchThatRunsOutOfTimeChargesTheListOnceAndCreditsNobody) {
   TMatchTable table(2, 2);
   table.StartMatch();
