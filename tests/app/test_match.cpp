@@ -243,6 +243,17 @@ TEST(Match, InTheRoomOnlyTheHostStartsAndANewHostTakesOverWhenItLeaves) {
   EXPECT_EQ(table.Game(2).backgroundKind, table.Game(1).backgroundKind);
 }
 
+TEST(Match, AHelloIsAnsweredToTheNewcomerAlone) {
+  TMatchTable table(3, 16);
+  // Member 1 still holds an older count when member 2's hello reaches it.
+  table.Game(1).levelsToPlay = 5;
+  table.Game(2).levelsToPlay = 0;
+  ReceiveMatchMessage(table.Game(1), table.Seat(1).link, table.IdOf(2), std::vector<std::uint8_t>{4, 1, 0, 0, 0});
+  table.Settle();
+  EXPECT_EQ(table.Game(2).levelsToPlay, 5);
+  EXPECT_EQ(table.Game(0).levelsToPlay, 16) << "the host's own count stands";
+}
+
 TEST(Match, ReadinessAndTheLevelCountReachEveryMember) {
   TMatchTable table(2, 16);
   TForm1& member = table.Game(1);
@@ -261,6 +272,8 @@ TEST(Match, ReadinessAndTheLevelCountReachEveryMember) {
 TEST(Match, AJoinerToARunningMatchHearsThatItIsInGame) {
   TMatchTable table(2);
   table.StartMatch();
+  // The running copies give a newcomer no boat: nothing of their match changes.
+  for (int i = 0; i < 2; ++i) table.Seat(i).play.OnAddPlayer = nullptr;
   // A third copy joins the running match and says hello, as the lobby does.
   TSeat late(MatchTestPort());
   late.harness.Start();
