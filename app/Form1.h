@@ -131,6 +131,8 @@ class TForm1 : public TFormParts, public TGame {
   // While the game runs, asks "ExitGame?"; once it is over, leads to name entry, the match
   // results or the main menu.
   void endGame() override;
+  // A member's start of the match the host began, on the host's background picture (1..3).
+  void StartJoinedMatch(std::uint8_t backgroundPicture);
   // The level clock (10 ms): one hundredth off the time left; at none left, game over (a match
   // moves on to its next level).
   void Timer1Timer();
