@@ -1,11 +1,13 @@
 #include "app/Form1.h"
 
 #include <algorithm>
+#include <span>
 #include <array>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "app/MatchMessages.h"
 #include "audio/Music.h"
 #include "persist/ConfigFile.h"
 #include "ui/Keyboard.h"
@@ -69,6 +71,9 @@ TForm1::TForm1(TPlatform& platform_, std::filesystem::path exeDir_, std::filesys
   Timer2.OnTimer = [this] { Timer2Timer(); };
   Timer3.OnTimer = [this] { Timer3Timer(); };
   Timer5.OnTimer = [this] { Timer5Timer(); };
+  DXPlay1.OnMessage = [this](TDXPlay&, const TDXPlayPlayer& from, const void* data, int size) {
+    DXPlay1Message(from, data, size);
+  };
   DXPlay1.OnAddPlayer = [this](TDXPlay&, const TDXPlayPlayer& player) { DXPlay1AddPlayer(player); };
   DXPlay1.OnDeletePlayer = [this](TDXPlay&, const TDXPlayPlayer& player) { DXPlay1DeletePlayer(player); };
   DXPlay1.OnSessionLost = [this](TDXPlay&) { DXPlay1SessionLost(); };
@@ -361,12 +366,22 @@ void TForm1::PollTransport() {
   }
 }
 
+void TForm1::DXPlay1Message(const TDXPlayPlayer& from, const void* data, int dataSize) {
+  if (!matchLink_ || !data || dataSize <= 0) return;
+  ReceiveMatchMessage(*this, *matchLink_, from.ID(),
+                      std::span(static_cast<const std::uint8_t*>(data), std::size_t(dataSize)));
+}
+
 void TForm1::DXPlay1AddPlayer(const TDXPlayPlayer& player) { Lobby.MemberArrived(player); }
 void TForm1::DXPlay1DeletePlayer(const TDXPlayPlayer& player) { Lobby.MemberLeft(player); }
 void TForm1::DXPlay1SessionLost() { Lobby.SessionLost(); }
 void TForm1::DXPlay1Close() { Lobby.SessionClosed(); }
 
-void TForm1::SessionOpened() {}
+void TForm1::SessionOpened() {
+  if (!matchLink_) matchLink_ = std::make_unique<TMatchLink>(DXPlay1);
+  matchLink_->lastRequest = 0;
+  Match = matchLink_.get();
+}
 
 void TForm1::SessionEnded() { Match = nullptr; }
 

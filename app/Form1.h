@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "app/Lobby.h"
+#include "app/MatchLink.h"
 #include "app/Platform.h"
 #include "app/PostedKeys.h"
 #include "app/ResultsTable.h"
@@ -167,12 +168,16 @@ class TForm1 : public TFormParts, public TGame {
   // The main loop calls it on every pass.
   void PollTransport();
   // The transport's events.
+  void DXPlay1Message(const TDXPlayPlayer& from, const void* data, int dataSize);
   void DXPlay1AddPlayer(const TDXPlayPlayer& player);
   void DXPlay1DeletePlayer(const TDXPlayPlayer& player);
   void DXPlay1SessionLost();
   void DXPlay1Close();
-  // A session was created or joined: the match hears about the world from now on.
+  // A session was created or joined: the match hears about the world from now on, through
+  // the link that Match points to.
   void SessionOpened();
+  // The link of the session (or of the last one); nullptr before the first session.
+  TMatchLink* MatchLinkOf() { return matchLink_.get(); }
   // The session is over and no match plays on: nothing is sent any more.
   void SessionEnded();
 
@@ -182,6 +187,8 @@ class TForm1 : public TFormParts, public TGame {
 
  private:
   std::unique_ptr<TDXPlay> transport_;
+  // Made with the first session and kept: a match that lost its session still points to it.
+  std::unique_ptr<TMatchLink> matchLink_;
 
  public:
   TDXPlay& DXPlay1;

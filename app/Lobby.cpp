@@ -7,6 +7,7 @@
 
 #include "app/Form1.h"
 #include "app/MatchMembers.h"
+#include "net/MatchWire.h"
 #include "ui/Screens.h"
 #include "world/Player.h"
 
@@ -14,8 +15,6 @@ namespace tw {
 
 namespace {
 
-constexpr std::uint8_t kJoinHello = 4;
-constexpr std::uint8_t kReadyChange = 37;
 // The rows the lobby has room for.
 constexpr std::size_t kListedSessions = 10;
 // The levels of a match when the stored count is damaged.
@@ -138,7 +137,7 @@ void TLobby::joinGame() {
   // The members already there: the transport announces only those who come later.
   for (int i = 1; i < play.Players().Count(); ++i) SeatMember(form_, play.Players()[i]);
   form_.SessionOpened();
-  if (form_.Match) form_.Match->SendShort(kJoinHello, 1);
+  if (form_.Match) form_.Match->SendShort(matchwire::code::JoinHello, 1);
   AwaitHelloAnswer();
   // Lost while waiting ("Session Lost!" said so), or left by the player meanwhile.
   if (!play.Opened() || form_.sceneName != Scene::MP) return;
@@ -177,9 +176,9 @@ void TLobby::AwaitHelloAnswer() {
 }
 
 bool TLobby::HelloAnswered() const {
-  for (int slot = 1; slot < int(form_.players.size()); ++slot)
-    if (const TPlayer* member = form_.PlayerAt(slot); member && member->ReadyState != 0) return true;
-  return false;
+  // The first ReadyReply taken clears the hello.
+  const TMatchLink* link = form_.MatchLinkOf();
+  return !link || link->lastRequest != matchwire::code::JoinHello;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -190,7 +189,7 @@ void TLobby::toggleReady() {
   // A session lost in the room leaves nothing to be ready for.
   if (!local || !form_.DXPlay1.Opened()) return;
   local->ReadyState = local->ReadyState == 0 ? 1 : 0;
-  if (form_.Match) form_.Match->SendShort(kReadyChange, local->ReadyState);
+  if (form_.Match) form_.Match->SendShort(matchwire::code::ReadyChange, local->ReadyState);
 }
 
 // ---------------------------------------------------------------------------------------------
