@@ -105,11 +105,14 @@ int main(int, char**) {
     tw::TAudio audio{waves, music};
     tw::TPosixHttpSocket network;
     tw::TPlatform platform{display, input, clock, boxes, shell, &audio, {}, log, &network};
+    platform.wakeMainLoop = &tw::TSdlEventLoop::Wake;
     platform.minimise = [&display] {
       if (SDL_Window* window = display.Window()) SDL_MinimizeWindow(window);
     };
     tw::TForm1 form(platform, dataDir, configDir);
     tw::TSdlEventLoop loop(form, display, input, boxes);
+    // A step that waits (a join waiting for its answer) keeps the window and the game going.
+    platform.processMessages = [&loop] { loop.RunOnce(10); };
     try {
       form.FormCreate();
       input.SetWindow(display.Window());
