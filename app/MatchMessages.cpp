@@ -37,7 +37,7 @@ struct TIncoming {
 
 // True while a match is being played here (its level, a banner or the exit question), with the
 // results not yet up.
-bool MatchRunning(const TForm1& form) {
+bool MatchInPlay(const TForm1& form) {
   const bool inPlay = form.sceneName == Scene::Game || form.sceneName == Scene::ExitGame;
   return inPlay && !form.singlePlayer && form.resultsBoard && !form.resultsBoard->Visible;
 }
@@ -63,7 +63,7 @@ bool UsableSpeed(std::uint32_t d, std::int8_t& speed) {
 }
 
 // Spawns come only from the copy that invents the world, and only while this copy plays a level.
-bool AcceptsSpawn(const TForm1& form) { return MatchRunning(form) && !form.InventsWorld(); }
+bool AcceptsSpawn(const TForm1& form) { return MatchInPlay(form) && !form.InventsWorld(); }
 
 void FishSpawn(TIncoming& in, const matchwire::TCoded& m) {
   TForm1& form = in.form;
@@ -152,7 +152,7 @@ void BackgroundReply(TIncoming& in, std::uint8_t value) {
 
 void LevelEnd(TIncoming& in, std::uint8_t reason) {
   TForm1& form = in.form;
-  if (!MatchRunning(form) || (reason != 1 && reason != 5)) return;
+  if (!MatchInPlay(form) || (reason != 1 && reason != 5)) return;
   if (form.levelsLeft > 0) --form.levelsLeft;
   if (reason == 5) CreditLevelWinner(form, in.sender);
   ChargeLocalRemainingList(form);

@@ -37,6 +37,20 @@ std::vector<FishKey> LiveObjects(TForm1& form) {
   return out;
 }
 
+TEST(Match, ALinkWithoutASessionSendsNothingAndRemembersNoRequest) {
+  TDXPlay play({}, MatchTestPort());
+  TMatchLink link(play);
+  link.SendShort(4, 1);
+  link.SendLong(22, 0, 0, 1, 2);
+  link.SendPosition(300, 300);
+  link.SendShortTo(7, 23, 1);
+  EXPECT_EQ(link.lastRequest, 0);
+  EXPECT_EQ(link.sentBytes, 0u);
+  EXPECT_FALSE(link.SessionOpen());
+  EXPECT_FALSE(link.IsHost());
+  EXPECT_EQ(link.LocalId(), 0u);
+}
+
 TEST(Match, EveryCopyStartsOnTheHostsBackgroundAndSeesTheSameFishAndObjects) {
   TMatchTable table(3);
   table.StartMatch();
