@@ -235,6 +235,12 @@ TEST(Match, AMemberThatLeavesTakesOnlyItsBoatAndTheOthersStillReachTheirs) {
   table.Seat(3).link.SendPosition(400, 300);
   ASSERT_TRUE(table.Until([&] { return three.Hook->Y == 300; }));
   EXPECT_EQ(two.X, twoX);
+  // The running table lists those still here, past the empty slot.
+  table.Run(1000);
+  std::vector<std::string> names;
+  for (const TResultRow& r : host.resultsTable.rows) names.push_back(r.name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"P0", "P2", "P3"}));
   // The one who left is heard no more, even under its old id.
   const std::uint16_t level = host.levelNumber;
   ReceiveMatchMessage(host, table.Seat(0).link, leaver, std::vector<std::uint8_t>{42, 5, 0, 0, 0});
