@@ -140,5 +140,34 @@ TEST(MatchRoom, WhenTheHostLeavesTheNextMemberHostsAndStarts) {
   EXPECT_EQ(g[0].sceneName, Scene::MP);
 }
 
+TEST(MatchRoom, AJoinerTooLateForARunningMatchIsSentBackWithTheSessionMarked) {
+  TSessionGroup g(3);
+  OpenLobby(g[0]);
+  CreateSession(g[0]);
+  OpenLobby(g[1]);
+  JoinSession(g[1]);
+  ToggleReady(g[0]);
+  ToggleReady(g[1]);
+  ASSERT_TRUE(g.PumpUntil([&] { return ReadyOf(g[0], g[1]) == 1; }));
+  PressStart(g[0]);
+  ASSERT_TRUE(g.PumpUntil([&] { return g[1].sceneName == Scene::Game; }));
+  const std::vector<std::string> hostSlots = SlotNames(g[0]), memberSlots = SlotNames(g[1]);
+
+  OpenLobby(g[2]);
+  ASSERT_EQ(g[2].sessionNames, std::vector<std::string>{"GAME"});
+  JoinSession(g[2]);
+  EXPECT_EQ(g[2].sceneName, Scene::MP);
+  EXPECT_FALSE(g[2].DXPlay1.Opened());
+  EXPECT_EQ(g[2].sessionNames, std::vector<std::string>{"GAME;"});
+  EXPECT_EQ(SlotNames(g[2]), std::vector<std::string>(6, ""));
+  // The match went on untouched.
+  g.Run(200);
+  EXPECT_EQ(g[0].DXPlay1.Players().Count(), 2);
+  EXPECT_EQ(SlotNames(g[0]), hostSlots);
+  EXPECT_EQ(SlotNames(g[1]), memberSlots);
+  EXPECT_EQ(g[0].sceneName, Scene::Game);
+  EXPECT_EQ(g[1].sceneName, Scene::Game);
+}
+
 }  // namespace
 }  // namespace tw::test
