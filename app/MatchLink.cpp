@@ -22,6 +22,10 @@ std::string TMatchLink::MemberNameOf(std::uint32_t peerId) const {
   return index >= 0 ? members[index].Name() : std::string();
 }
 
+bool TMatchLink::HasMember(std::uint32_t peerId) const {
+  return play_.Opened() && play_.Players().IndexOf(peerId) >= 0;
+}
+
 std::uint32_t TMatchLink::LocalId() const {
   return play_.Opened() && play_.Players().Count() > 0 ? play_.LocalPlayer().ID() : 0;
 }
@@ -58,6 +62,14 @@ void TMatchLink::SendLong(std::uint8_t code, std::uint8_t a, std::uint8_t b, std
 void TMatchLink::SendPosition(std::uint16_t x, std::uint16_t hookY) {
   const auto bytes = matchwire::EncodePosition(x, hookY);
   Broadcast(bytes.data(), int(bytes.size()));
+}
+
+void TMatchLink::SendShortTo(std::uint32_t peerId, std::uint8_t code, std::uint8_t value) {
+  if (!HasMember(peerId)) return;
+  const auto bytes = matchwire::EncodeShort(code, value);
+  play_.SendToPlayers(peerId, bytes.data(), int(bytes.size()));
+  sentBytes += bytes.size();
+  Remember(code);
 }
 
 bool TMatchLink::Broadcast(const std::uint8_t* bytes, int size) {

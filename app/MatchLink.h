@@ -22,6 +22,8 @@ class TMatchLink final : public IMatchLink {
   std::string MemberName(int index) const override;
   // The name of the member with this id (empty when it is not in the session).
   std::string MemberNameOf(std::uint32_t peerId) const;
+  // True when the member with this id is in the open session.
+  bool HasMember(std::uint32_t peerId) const;
   // The local member's id, 0 while no session is open.
   std::uint32_t LocalId() const;
 
@@ -34,6 +36,8 @@ class TMatchLink final : public IMatchLink {
   void SendShort(std::uint8_t code, std::uint8_t value) override;
   void SendLong(std::uint8_t code, std::uint8_t a, std::uint8_t b, std::uint16_t c, std::uint32_t d) override;
   void SendPosition(std::uint16_t x, std::uint16_t hookY);
+  // A 5-byte message to one member only (an answer meant for it alone).
+  void SendShortTo(std::uint32_t peerId, std::uint8_t code, std::uint8_t value);
 
   // The code of the last request sent (1, 3 or 4), 0 once answered or when none is pending.
   std::uint8_t lastRequest = 0;

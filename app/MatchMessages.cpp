@@ -110,10 +110,13 @@ void ScoreReport(TIncoming& in, const matchwire::TCoded& m) {
   if (in.link.lastRequest == code::ScoreQuery) in.link.lastRequest = 0;
 }
 
-void JoinHello(TIncoming& in, std::uint8_t value) {
-  const TPlayer* local = in.form.LocalPlayer();
-  in.link.SendShort(code::ReadyReply, local ? local->ReadyState : 0);
-  if (value == 1) in.link.SendShort(code::LevelCount, in.form.levelsToPlay);
+// A member that joins while a match runs gets no boat here, yet it must hear that the match
+// runs: the hello is answered whatever the sender's slot. The answers go to it alone; the
+// others' counts must not be set back by a count that was current when the hello left.
+void JoinHello(TForm1& form, TMatchLink& link, std::uint32_t fromPeerId, std::uint8_t value) {
+  const TPlayer* local = form.LocalPlayer();
+  link.SendShortTo(fromPeerId, code::ReadyReply, local ? local->ReadyState : 0);
+  if (value == 1) link.SendShortTo(fromPeerId, code::LevelCount, form.levelsToPlay);
 }
 
 void ReadyReply(TIncoming& in, std::uint8_t value) {
@@ -222,7 +225,7 @@ void Coded(TIncoming& in, const matchwire::TCoded& m) {
       if (const TPlayer* local = in.form.LocalPlayer())
         in.link.SendLong(code::ScoreReport, 0, 0, local->Penalty, local->Score.Raw());
       break;
-    case code::JoinHello: JoinHello(in, m.value); break;
+    case code::JoinHello: break;  // answered before the sender's boat is looked for
     case code::BackgroundReply: BackgroundReply(in, m.value); break;
     case code::ScoreReport: ScoreReport(in, m); break;
     case code::ReadyReply: ReadyReply(in, m.value); break;
@@ -246,12 +249,17 @@ void ReceiveMatchMessage(TForm1& form, TMatchLink& link, std::uint32_t fromPeerI
                          std::span<const std::uint8_t> bytes) {
   const auto message = matchwire::Decode(bytes);
   if (!message || fromPeerId == 0 || fromPeerId == link.LocalId()) return;
+  const auto* coded = std::get_if<matchwire::TCoded>(&*message);
+  if (coded && coded->code == code::JoinHello) {
+    if (link.HasMember(fromPeerId)) JoinHello(form, link, fromPeerId, coded->value);
+    return;
+  }
   // Slots follow members by id: a member that left (or was never seen) has none.
   const int slot = form.SlotOfPeer(fromPeerId);
   TPlayer* sender = form.PlayerAt(slot);
   if (!sender || slot == form.localPlayer) return;
   TIncoming in{form, link, slot, *sender};
-  if (const auto* coded = std::get_if<matchwire::TCoded>(&*message))
+  if (coded)
     Coded(in, *coded);
   else
     Position(in, std::get<matchwire::TPosition>(*message));

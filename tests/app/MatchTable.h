@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -37,6 +38,7 @@ struct TSeat {
   TDXPlay play;
   TMatchLink link;
   std::uint64_t receivedBytes = 0;
+  std::map<std::uint32_t, int> markers;  // the last marker heard from each member
   TForm1& form() { return *harness.form; }
 };
 
@@ -92,16 +94,24 @@ class TMatchTable {
     }
   }
 
-  // Waits until every byte sent has reached every other member (all members present).
+  // Waits until everything sent has arrived and been handled everywhere, answers included:
+  // every open member sends a marker to all the others (a code the game ignores), and since a
+  // member's messages arrive in order, its marker arriving means all it sent before has too.
+  // Rounds repeat until one passes in which nobody sent anything else.
   void Settle() {
-    ASSERT_TRUE(Until([&] {
-      std::uint64_t sent = 0, received = 0;
-      for (auto& seat : seats) {
-        sent += seat->link.sentBytes;
-        received += seat->receivedBytes;
-      }
-      return sent == received;
-    })) << "messages still under way: " << Traffic();
+    for (int round = 0; round < 50; ++round) {
+      std::vector<std::uint64_t> before;
+      for (auto& seat : seats) before.push_back(seat->link.sentBytes);
+      ++barrier_;
+      const std::uint8_t marker[8] = {kMarker, std::uint8_t(barrier_), std::uint8_t(barrier_ >> 8), 0, 0, 0, 0, 0};
+      for (auto& seat : seats)
+        if (seat->play.Opened()) seat->play.SendToPlayers(0, marker, sizeof marker);
+      ASSERT_TRUE(Until([&] { return MarkersIn(); })) << "messages still under way";
+      bool quiet = true;
+      for (std::size_t i = 0; i < seats.size(); ++i) quiet = quiet && seats[i]->link.sentBytes == before[i];
+      if (quiet) return;
+    }
+    FAIL() << "the members never fall silent";
   }
 
   // Lets `ms` of game time pass on every game, 10 ms at a time, delivering the messages of
@@ -135,12 +145,23 @@ class TMatchTable {
   std::vector<std::unique_ptr<TSeat>> seats;
 
  private:
-  std::string Traffic() {
-    std::string out;
-    for (auto& seat : seats)
-      out += std::to_string(seat->link.sentBytes) + " out, " + std::to_string(seat->receivedBytes) + " in; ";
-    return out;
+  static constexpr std::uint8_t kMarker = 0xEE;
+
+  // True when every open member has the latest marker of every other member it lists.
+  bool MarkersIn() {
+    for (auto& to : seats) {
+      if (!to->play.Opened()) continue;
+      for (auto& from : seats) {
+        if (from == to || !from->play.Opened()) continue;
+        const std::uint32_t id = from->link.LocalId();
+        if (to->play.Players().IndexOf(id) < 0) continue;
+        if (to->markers[id] != barrier_) return false;
+      }
+    }
+    return true;
   }
+
+  int barrier_ = 0;
 
   bool Seated(int count) {
     for (auto& seat : seats) {
@@ -176,6 +197,11 @@ class TMatchTable {
       form.players[std::size_t(slot)] = nullptr;
     };
     seat.play.OnMessage = [&seat](TDXPlay&, const TDXPlayPlayer& from, const void* data, int size) {
+      const auto* bytes = static_cast<const std::uint8_t*>(data);
+      if (size == 8 && bytes[0] == kMarker) {
+        seat.markers[from.ID()] = bytes[1] | (bytes[2] << 8);
+        return;
+      }
       seat.receivedBytes += std::uint64_t(size);
       ReceiveMatchMessage(seat.form(), seat.link, from.ID(),
                           std::span(static_cast<const std::uint8_t*>(data), std::size_t(size)));

@@ -193,5 +193,19 @@ TEST(MatchHostile, ResumeActsOnlyOnARunningLevel) {
   EXPECT_TRUE(member.Timer2Running());
 }
 
+TEST(MatchHostile, TheEndOfTheMatchTakesDownOurOwnExitQuestion) {
+  TMatchTable table(2);
+  table.StartMatch();
+  TForm1& member = table.Game(1);
+  member.endGame();
+  ASSERT_EQ(member.sceneName, Scene::ExitGame);
+  Deliver(table, 1, table.IdOf(0), Short(38, 5));
+  EXPECT_EQ(member.sceneName, Scene::Game);
+  EXPECT_EQ(member.questionBox, nullptr);
+  EXPECT_TRUE(member.resultsBoard->Visible);
+  EXPECT_TRUE(member.Timer2Running());
+  EXPECT_EQ(member.players[std::size_t(member.SlotOfPeer(table.IdOf(0)))]->LevelsWon, 1);
+}
+
 }  // namespace
 }  // namespace tw::test
