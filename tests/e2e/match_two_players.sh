@@ -11,10 +11,18 @@ command -v Xvfb >/dev/null || { echo "no Xvfb for the second display"; exit 77; 
 host_display=$DISPLAY
 # The second copy gets an X server of its own, so that each window keeps its keys and its
 # picture to itself.
-member_display=":$(( 500 + RANDOM % 300 ))"
-Xvfb "$member_display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-member_xvfb=$!
-for _ in $(seq 50); do DISPLAY=$member_display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+member_xvfb=""
+for _ in $(seq 20); do
+  n=$(( 500 + RANDOM % 300 ))
+  [ -e "/tmp/.X$n-lock" ] && continue  # another X server's display
+  Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+  member_xvfb=$!
+  member_display=":$n"
+  for _ in $(seq 50); do DISPLAY=$member_display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  kill -0 "$member_xvfb" 2>/dev/null && break
+  member_xvfb=""
+done
+[ -n "$member_xvfb" ] || fail "no second X display could be started"
 
 # A session port of this run's own: sessions of other runs on this machine are never listed.
 export TARNWICK_SESSION_PORT=$(( 40000 + RANDOM % 10000 ))
@@ -29,7 +37,7 @@ match_cleanup() {
     [ -n "${pid[$copy]:-}" ] && kill -KILL "${pid[$copy]}" 2>/dev/null || true
     [ -n "${KEEP:-}" ] || rm -rf "${folder[$copy]}"
   done
-  kill "$member_xvfb" 2>/dev/null || true
+  [ -n "$member_xvfb" ] && kill "$member_xvfb" 2>/dev/null || true
   e2e_cleanup
 }
 trap match_cleanup EXIT
