@@ -115,6 +115,7 @@ void TLobby::createGame() {
     return;
   }
   form_.SessionOpened();
+  form_.platform.log.Info("session", "created " + config.newGameName.Str() + " as " + config.lobbyPlayerName.Str());
   showMatchRoom(form_);
 }
 
@@ -137,6 +138,9 @@ void TLobby::joinGame() {
   // The members already there: the transport announces only those who come later.
   for (int i = 1; i < play.Players().Count(); ++i) SeatMember(form_, play.Players()[i]);
   form_.SessionOpened();
+  form_.platform.log.Info("session", "joined " + form_.sessionNames[row] + " as " + config.lobbyPlayerName.Str() +
+                                         ", " + std::to_string(play.Players().Count()) + " members" +
+                                         (play.IsHost() ? ", hosting" : ""));
   if (form_.Match) form_.Match->SendShort(matchwire::code::JoinHello, 1);
   AwaitHelloAnswer();
   // Lost while waiting ("Session Lost!" said so), or left by the player meanwhile.
@@ -206,6 +210,7 @@ void TLobby::MemberLeft(const TDXPlayPlayer& member) { UnseatMember(form_, membe
 
 void TLobby::SessionLost() {
   lostSession_ = true;
+  form_.platform.log.Error("session", "lost");
   form_.ShowMessage("Session Lost!");
 }
 

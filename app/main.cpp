@@ -106,6 +106,9 @@ int main(int, char**) {
     tw::TPosixHttpSocket network;
     tw::TPlatform platform{display, input, clock, boxes, shell, &audio, {}, log, &network};
     platform.wakeMainLoop = &tw::TSdlEventLoop::Wake;
+    // Test runs on one machine keep their sessions among themselves.
+    if (const std::string port = Env("TARNWICK_SESSION_PORT"); !port.empty())
+      platform.sessionPort = std::uint16_t(std::strtoul(port.c_str(), nullptr, 10));
     platform.minimise = [&display] {
       if (SDL_Window* window = display.Window()) SDL_MinimizeWindow(window);
     };

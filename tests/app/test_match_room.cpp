@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "net/LocalSessionNetwork.h"
 #include "tests/app/SessionGroup.h"
 
 namespace tw::test {
@@ -138,6 +139,92 @@ TEST(MatchRoom, WhenTheHostLeavesTheNextMemberHostsAndStarts) {
   ASSERT_TRUE(g.PumpUntil([&] { return g[1].sceneName == Scene::Game && g[2].sceneName == Scene::Game; }));
   EXPECT_EQ(g[2].backgroundKind, g[1].backgroundKind);
   EXPECT_EQ(g[0].sceneName, Scene::MP);
+}
+
+TEST(MatchRoom, AJoinerTooLateForARunningMatchIsSentBackWithTheSessionMarked) {
+  TSessionGroup g(3);
+  OpenLobby(g[0]);
+  CreateSession(g[0]);
+  OpenLobby(g[1]);
+  JoinSession(g[1]);
+  ToggleReady(g[0]);
+  ToggleReady(g[1]);
+  ASSERT_TRUE(g.PumpUntil([&] { return ReadyOf(g[0], g[1]) == 1; }));
+  PressStart(g[0]);
+  ASSERT_TRUE(g.PumpUntil([&] { return g[1].sceneName == Scene::Game; }));
+  const std::vector<std::string> hostSlots = SlotNames(g[0]), memberSlots = SlotNames(g[1]);
+
+  OpenLobby(g[2]);
+  ASSERT_EQ(g[2].sessionNames, std::vector<std::string>{"GAME"});
+  JoinSession(g[2]);
+  EXPECT_EQ(g[2].sceneName, Scene::MP);
+  EXPECT_FALSE(g[2].DXPlay1.Opened());
+  EXPECT_EQ(g[2].sessionNames, std::vector<std::string>{"GAME;"});
+  EXPECT_EQ(SlotNames(g[2]), std::vector<std::string>(6, ""));
+  // The match went on untouched.
+  g.Run(200);
+  EXPECT_EQ(g[0].DXPlay1.Players().Count(), 2);
+  EXPECT_EQ(SlotNames(g[0]), hostSlots);
+  EXPECT_EQ(SlotNames(g[1]), memberSlots);
+  EXPECT_EQ(g[0].sceneName, Scene::Game);
+  EXPECT_EQ(g[1].sceneName, Scene::Game);
+}
+
+TEST(MatchRoom, AMemberWhoLeavesTheMatchTakesOnlyItsBoatAlong) {
+  TSessionGroup g(3);
+  Meet(g);
+  for (int i = 0; i < 3; ++i) ToggleReady(g[i]);
+  ASSERT_TRUE(g.PumpUntil([&] { return ReadyOf(g[0], g[1]) == 1 && ReadyOf(g[0], g[2]) == 1; }));
+  PressStart(g[0]);
+  ASSERT_TRUE(g.PumpUntil([&] { return AllIn(g, Scene::Game); }));
+  g.Run(2500);  // past the level banner
+  const int leaverOnHost = g[0].SlotOfPeer(g[2].DXPlay1.LocalPlayer().ID());
+  const int leaverOnMember = g[1].SlotOfPeer(g[2].DXPlay1.LocalPlayer().ID());
+  ASSERT_GE(leaverOnHost, 1);
+  ASSERT_GE(leaverOnMember, 1);
+  std::vector<std::string> hostSlots = SlotNames(g[0]), memberSlots = SlotNames(g[1]);
+  hostSlots[std::size_t(leaverOnHost)] = memberSlots[std::size_t(leaverOnMember)] = "";
+
+  // P2 leaves its game: "ExitGame?" -> Yes, its results, OK, the menu (which closes the session).
+  Release(g[2], vk::Escape);
+  ASSERT_EQ(g[2].sceneName, Scene::ExitGame);
+  PressOn(g[2], 1);
+  Release(g[2], vk::Return);
+  ASSERT_EQ(g[2].sceneName, Scene::Menu);
+  ASSERT_FALSE(g[2].DXPlay1.Opened());
+
+  ASSERT_TRUE(g.PumpUntil([&] { return g[0].DXPlay1.Players().Count() == 2 && g[1].DXPlay1.Players().Count() == 2; }));
+  g.Run(100);
+  for (int i : {0, 1}) {
+    SCOPED_TRACE("P" + std::to_string(i));
+    EXPECT_EQ(g[i].sceneName, Scene::Game);
+    EXPECT_EQ(g[i].levelNumber, 1);
+    EXPECT_TRUE(g[i].Match != nullptr);
+  }
+  EXPECT_EQ(SlotNames(g[0]), hostSlots);
+  EXPECT_EQ(SlotNames(g[1]), memberSlots);
+}
+
+TEST(MatchRoom, AMatchThatLosesItsSessionPlaysOnLocally) {
+  LocalSessionNetwork network;
+  TSessionGroup g(2, &network);
+  Meet(g);
+  ToggleReady(g[0]);
+  ToggleReady(g[1]);
+  ASSERT_TRUE(g.PumpUntil([&] { return ReadyOf(g[0], g[1]) == 1; }));
+  PressStart(g[0]);
+  ASSERT_TRUE(g.PumpUntil([&] { return AllIn(g, Scene::Game); }));
+  g.Run(2500);
+  network.Vanish(g[0].DXPlay1.LocalPlayer().ID());
+  ASSERT_TRUE(g.PumpUntil([&] { return !g[1].DXPlay1.Opened(); }));
+  EXPECT_EQ(g.Harness(1).messages.shown, std::vector<std::string>{"Session Lost!"});
+  // The level goes on with every boat where it was; nothing is sent any more.
+  EXPECT_EQ(g[1].sceneName, Scene::Game);
+  EXPECT_EQ(SlotNames(g[1]), (std::vector<std::string>{"P1", "", "", "", "", ""}));  // the host left
+  ASSERT_NE(g[1].Match, nullptr);
+  EXPECT_FALSE(g[1].Match->SessionOpen());
+  g.Run(1000);
+  EXPECT_EQ(g[1].sceneName, Scene::Game);
 }
 
 }  // namespace
