@@ -203,7 +203,7 @@ class TForm1 : public TFormParts, public TGame {
 
   // Game rules' helpers: the game background, time bar and wave band, put up and taken down
   // (the menu background takes the game background's place).
-  void CreatePlayfield();
+  void CreatePlayfield(std::uint8_t backgroundPicture);
   void RemovePlayfield();
   // True while a single-player level is on screen (running, paused or between levels).
   bool SinglePlayerLevelRunning() const;

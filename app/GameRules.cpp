@@ -33,7 +33,7 @@ void TForm1::startGame() {
   }
   if (background) background->KillWithWeeds();
   KillScreenButtons(*this);
-  CreatePlayfield();
+  CreatePlayfield(std::uint8_t(1 + Random(3)));
 
   localPlayer = 0;
   nextPlayerNumber = 0;
@@ -51,8 +51,8 @@ void TForm1::startGame() {
   nextLevel(0);
 }
 
-void TForm1::CreatePlayfield() {
-  background = &Spawn<TFon>(Root(), std::uint8_t(1 + Random(3)));
+void TForm1::CreatePlayfield(std::uint8_t backgroundPicture) {
+  background = &Spawn<TFon>(Root(), backgroundPicture);
   timeFrame = &Spawn<TLimitTime>(Root());
   Spawn<TVolna>(Root());
 }
@@ -217,7 +217,7 @@ void TForm1::StartMatch() {
 
   KillScreenButtons(*this, 4);
   if (background) background->KillWithWeeds();
-  CreatePlayfield();
+  CreatePlayfield(std::uint8_t(1 + Random(3)));
   levelNumber = 0;
   paused = false;
   gameEnded = false;
@@ -293,9 +293,7 @@ void TForm1::StartJoinedMatch(std::uint8_t backgroundPicture) {
   leftMatch = false;
   KillScreenButtons(*this, 4);
   if (background) background->KillWithWeeds();
-  background = &Spawn<TFon>(Root(), backgroundPicture);
-  timeFrame = &Spawn<TLimitTime>(Root());
-  Spawn<TVolna>(Root());
+  CreatePlayfield(backgroundPicture);
   levelNumber = 0;
   paused = false;
   gameEnded = false;
