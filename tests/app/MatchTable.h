@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "app/MatchLink.h"
@@ -25,11 +26,12 @@
 
 namespace tw::test {
 
-// A discovery port of the running test's own, so that tests side by side never meet.
+// A discovery port of the running test's own, so that tests side by side never meet (between
+// the transport tests' ports and the lobby tests').
 inline std::uint16_t MatchTestPort() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   const std::string name = std::string(info->test_suite_name()) + "." + info->name();
-  return static_cast<std::uint16_t>(15000 + (std::hash<std::string>{}(name) % 4000) * 2);
+  return static_cast<std::uint16_t>(23000 + (std::hash<std::string>{}(name) % 1000) * 2);
 }
 
 struct TSeat {
@@ -60,10 +62,10 @@ class TMatchTable {
       const std::string name = "P" + std::to_string(i);
       if (i == 0) {
         seat.form().levelsToPlay = levels;
-        seat.play.OpenSession(true, "GAME", name);
+        seat.play.OpenSession(true, SessionName(), name);
       } else {
         seat.play.RefreshSessionList();
-        seat.play.JoinSession(0, name);
+        seat.play.JoinSession(RowOf(seat.play), name);
         seat.link.SendShort(4, 1);  // JoinHello
         // The members already there get their boats as the join found them.
         for (int m = 1; m < seat.play.Players().Count(); ++m) SeatMember(seat, seat.play.Players()[m]);
@@ -76,6 +78,17 @@ class TMatchTable {
 
   ~TMatchTable() {
     for (auto& seat : seats) seat->form().Match = nullptr;
+  }
+
+  // The session's name: this process's own, so that a test that happens to search on the same
+  // port at the same moment never joins ours.
+  static std::string SessionName() { return "M" + std::to_string(::getpid()); }
+  // The row of our session in a search's list (0 when it is not there: the join then fails).
+  static int RowOf(TDXPlay& play) {
+    const auto& list = play.SessionList();
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (list[i].Name == SessionName()) return int(i);
+    return 0;
   }
 
   TForm1& Game(int i) { return seats[std::size_t(i)]->form(); }

@@ -307,7 +307,7 @@ TEST(Match, AJoinerToARunningMatchHearsThatItIsInGame) {
   late.form().singlePlayer = false;
   late.form().Match = &late.link;
   late.play.RefreshSessionList();
-  late.play.JoinSession(0, "LATE");
+  late.play.JoinSession(TMatchTable::RowOf(late.play), "LATE");
   showMatchRoom(late.form());
   late.form().nextPlayerNumber = 0;
   late.form().players[0] = &Spawn<TPlayer>(late.form().Root());
