@@ -1,5 +1,9 @@
 #include "app/CatchList.h"
 
+#include <algorithm>
+
+#include "world/CatchRules.h"
+
 namespace tw {
 
 TCatchListPlan CatchListForLevel(std::uint16_t level, const std::function<int(int)>& random) {
@@ -27,6 +31,15 @@ TCatchListPlan CatchListForLevel(std::uint16_t level, const std::function<int(in
     add(randomSpecies(), 3 * level);
   }
   return plan;
+}
+
+std::uint16_t RemainingListValue(const TGame& game) {
+  int value = 0;
+  for (int i = 1; i <= std::min<int>(game.catchListLength, 10); ++i) {
+    const TCatchEntry& entry = game.catchList[std::size_t(i)];
+    value += entry.count * kSpeciesValues[entry.species % 11].points;
+  }
+  return std::uint16_t(value);
 }
 
 }  // namespace tw

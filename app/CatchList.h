@@ -20,4 +20,8 @@ struct TCatchListPlan {
 // only for the random rows, once per entry in entry order.
 TCatchListPlan CatchListForLevel(std::uint16_t level, const std::function<int(int)>& random);
 
+// Points the game's unfinished catch list is worth: what a match charges a member whose level
+// ended before its list was done.
+std::uint16_t RemainingListValue(const TGame& game);
+
 }  // namespace tw

@@ -1,11 +1,13 @@
 #include "app/Form1.h"
 
 #include <algorithm>
+#include <span>
 #include <array>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "app/MatchMessages.h"
 #include "audio/Music.h"
 #include "persist/ConfigFile.h"
 #include "ui/Keyboard.h"
@@ -29,11 +31,26 @@ TFormParts::TFormParts(TPlatform& platform_, std::filesystem::path exeDir_, std:
       textCache(fonts),
       overlayCanvas(screen.BackSurface(), textCache) {}
 
+namespace {
+
+// The session transport on the platform's network, waking the platform's loop.
+std::unique_ptr<TDXPlay> MakeTransport(const TPlatform& platform) {
+  const std::uint16_t port = platform.sessionPort ? platform.sessionPort : TDXPlay::kDefaultDiscoveryPort;
+  if (platform.sessionNetwork)
+    return std::make_unique<TDXPlay>(*platform.sessionNetwork, platform.wakeMainLoop, port);
+  return std::make_unique<TDXPlay>(platform.wakeMainLoop, port);
+}
+
+}  // namespace
+
 TForm1::TForm1(TPlatform& platform_, std::filesystem::path exeDir_, std::filesystem::path configDir_)
     : TFormParts(platform_, std::move(exeDir_), std::move(configDir_)),
       TGame(scheduler, screen, platform_.input, overlayCanvas),
       DXTimer1(scheduler),
       IdHTTP1(platform_.http ? *platform_.http : noNetwork),
+      transport_(MakeTransport(platform_)),
+      DXPlay1(*transport_),
+      Lobby(*this),
       postedKeys_(scheduler) {
   scheduler.OnError = [this](std::exception_ptr error) { ShowError(error); };
   if (platform.audio) {
@@ -54,9 +71,21 @@ TForm1::TForm1(TPlatform& platform_, std::filesystem::path exeDir_, std::filesys
   Timer2.OnTimer = [this] { Timer2Timer(); };
   Timer3.OnTimer = [this] { Timer3Timer(); };
   Timer5.OnTimer = [this] { Timer5Timer(); };
+  DXPlay1.OnMessage = [this](TDXPlay&, const TDXPlayPlayer& from, const void* data, int size) {
+    DXPlay1Message(from, data, size);
+  };
+  DXPlay1.OnAddPlayer = [this](TDXPlay&, const TDXPlayPlayer& player) { DXPlay1AddPlayer(player); };
+  DXPlay1.OnDeletePlayer = [this](TDXPlay&, const TDXPlayPlayer& player) { DXPlay1DeletePlayer(player); };
+  DXPlay1.OnSessionLost = [this](TDXPlay&) { DXPlay1SessionLost(); };
+  DXPlay1.OnClose = [this](TDXPlay&) { DXPlay1Close(); };
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // The transport goes first and quietly: no event may reach a game being taken apart.
+  DXPlay1.OnAddPlayer = DXPlay1.OnDeletePlayer = nullptr;
+  DXPlay1.OnSessionLost = DXPlay1.OnClose = nullptr;
+  DXPlay1.OnMessage = nullptr;
+}
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] window life
@@ -314,5 +343,46 @@ void TForm1::ShowError(std::exception_ptr error) {
   }
   ShowMessage(text);
 }
+
+}  // namespace tw
+
+namespace tw {
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] sessions
+
+void TForm1::searchSessions() { Lobby.searchSessions(); }
+void TForm1::searchSessionsAt(const std::string& hostAddress) { Lobby.searchSessionsAt(hostAddress); }
+void TForm1::refreshSessions() { Lobby.refreshSessions(); }
+void TForm1::createGame() { Lobby.createGame(); }
+void TForm1::joinGame() { Lobby.joinGame(); }
+void TForm1::toggleReady() { Lobby.toggleReady(); }
+
+void TForm1::PollTransport() {
+  try {
+    DXPlay1.Poll();
+  } catch (...) {
+    ShowError(std::current_exception());
+  }
+}
+
+void TForm1::DXPlay1Message(const TDXPlayPlayer& from, const void* data, int dataSize) {
+  if (!matchLink_ || !data || dataSize <= 0) return;
+  ReceiveMatchMessage(*this, *matchLink_, from.ID(),
+                      std::span(static_cast<const std::uint8_t*>(data), std::size_t(dataSize)));
+}
+
+void TForm1::DXPlay1AddPlayer(const TDXPlayPlayer& player) { Lobby.MemberArrived(player); }
+void TForm1::DXPlay1DeletePlayer(const TDXPlayPlayer& player) { Lobby.MemberLeft(player); }
+void TForm1::DXPlay1SessionLost() { Lobby.SessionLost(); }
+void TForm1::DXPlay1Close() { Lobby.SessionClosed(); }
+
+void TForm1::SessionOpened() {
+  if (!matchLink_) matchLink_ = std::make_unique<TMatchLink>(DXPlay1);
+  matchLink_->lastRequest = 0;
+  Match = matchLink_.get();
+}
+
+void TForm1::SessionEnded() { Match = nullptr; }
 
 }  // namespace tw

@@ -4,13 +4,16 @@
 // Two TForm1 on headless platforms can run side by side in one process.
 //
 // [SECTION] components    [SECTION] window life    [SECTION] the frame    [SECTION] game rules
-// [SECTION] sound and music
+// [SECTION] sound and music    [SECTION] sessions
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "app/Lobby.h"
+#include "app/MatchLink.h"
 #include "app/Platform.h"
 #include "app/PostedKeys.h"
 #include "app/ResultsTable.h"
@@ -24,6 +27,7 @@
 #include "engine/Input.h"
 #include "engine/Scheduler.h"
 #include "engine/VirtualKeys.h"
+#include "net/DXPlay.h"
 #include "persist/ConfigRecord.h"
 #include "persist/HttpClient.h"
 #include "world/Game.h"
@@ -128,6 +132,8 @@ class TForm1 : public TFormParts, public TGame {
   // While the game runs, asks "ExitGame?"; once it is over, leads to name entry, the match
   // results or the main menu.
   void endGame() override;
+  // A member's start of the match the host began, on the host's background picture (1..3).
+  void StartJoinedMatch(std::uint8_t backgroundPicture);
   // The level clock (10 ms): one hundredth off the time left; at none left, game over (a match
   // moves on to its next level).
   void Timer1Timer();
@@ -150,9 +156,43 @@ class TForm1 : public TFormParts, public TGame {
   // Handle of the loaded module, 0 when none is loaded or the last load failed.
   std::int32_t songHandle = 0;
 
+  // [SECTION] sessions
+  // The lobby's steps, carried out by Lobby.
+  void searchSessions() override;
+  void searchSessionsAt(const std::string& hostAddress) override;
+  void refreshSessions() override;
+  void createGame() override;
+  void joinGame() override;
+  void toggleReady() override;
+  // Fires what the session transport has for us; an error it raises goes to the error box.
+  // The main loop calls it on every pass.
+  void PollTransport();
+  // The transport's events.
+  void DXPlay1Message(const TDXPlayPlayer& from, const void* data, int dataSize);
+  void DXPlay1AddPlayer(const TDXPlayPlayer& player);
+  void DXPlay1DeletePlayer(const TDXPlayPlayer& player);
+  void DXPlay1SessionLost();
+  void DXPlay1Close();
+  // A session was created or joined: the match hears about the world from now on, through
+  // the link that Match points to.
+  void SessionOpened();
+  // The link of the session (or of the last one); nullptr before the first session.
+  TMatchLink* MatchLinkOf() { return matchLink_.get(); }
+  // The session is over and no match plays on: nothing is sent any more.
+  void SessionEnded();
+
   // [SECTION] components the game state does not hold
   TDXTimer DXTimer1;
   TIdHTTP IdHTTP1;
+
+ private:
+  std::unique_ptr<TDXPlay> transport_;
+  // Made with the first session and kept: a match that lost its session still points to it.
+  std::unique_ptr<TMatchLink> matchLink_;
+
+ public:
+  TDXPlay& DXPlay1;
+  TLobby Lobby;
 
  private:
   // Start-up's sprites that live for the whole run: catch-list icons, check box, menu
@@ -163,7 +203,7 @@ class TForm1 : public TFormParts, public TGame {
 
   // Game rules' helpers: the game background, time bar and wave band, put up and taken down
   // (the menu background takes the game background's place).
-  void CreatePlayfield();
+  void CreatePlayfield(std::uint8_t backgroundPicture);
   void RemovePlayfield();
   // True while a single-player level is on screen (running, paused or between levels).
   bool SinglePlayerLevelRunning() const;

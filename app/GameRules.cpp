@@ -23,18 +23,6 @@
 
 namespace tw {
 
-namespace {
-
-// Points a level's unfinished list is worth: what a match charges the member who ran out of time.
-std::uint16_t RemainingListValue(const TGame& game) {
-  int value = 0;
-  for (int i = 1; i <= std::min<int>(game.catchListLength, 10); ++i)
-    value += game.catchList[std::size_t(i)].count * kSpeciesValues[game.catchList[std::size_t(i)].species % 11].points;
-  return std::uint16_t(value);
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 // Starting and ending
 
@@ -45,7 +33,7 @@ void TForm1::startGame() {
   }
   if (background) background->KillWithWeeds();
   KillScreenButtons(*this);
-  CreatePlayfield();
+  CreatePlayfield(std::uint8_t(1 + Random(3)));
 
   localPlayer = 0;
   nextPlayerNumber = 0;
@@ -63,8 +51,8 @@ void TForm1::startGame() {
   nextLevel(0);
 }
 
-void TForm1::CreatePlayfield() {
-  background = &Spawn<TFon>(Root(), std::uint8_t(1 + Random(3)));
+void TForm1::CreatePlayfield(std::uint8_t backgroundPicture) {
+  background = &Spawn<TFon>(Root(), backgroundPicture);
   timeFrame = &Spawn<TLimitTime>(Root());
   Spawn<TVolna>(Root());
 }
@@ -225,10 +213,11 @@ void TForm1::StartMatch() {
     if (player && player->ReadyState != 1) return;
   for (TPlayer* player : players)
     if (player) player->ReadyState = 2;
+  leftMatch = false;
 
   KillScreenButtons(*this, 4);
   if (background) background->KillWithWeeds();
-  CreatePlayfield();
+  CreatePlayfield(std::uint8_t(1 + Random(3)));
   levelNumber = 0;
   paused = false;
   gameEnded = false;
@@ -252,16 +241,18 @@ void TForm1::StartMatch() {
 
 bool TForm1::MatchLevelEnded(int reason) {
   TPlayer* local = LocalPlayer();
-  if (reason == 1 && local) local->Penalty = std::uint16_t(local->Penalty + RemainingListValue(*this));
   if (levelsLeft > 1) {
+    // Out of time: the unfinished list is charged. The last level's is charged by the results.
+    if (reason == 1 && local) local->Penalty = std::uint16_t(local->Penalty + RemainingListValue(*this));
     --levelsLeft;
     return true;
   }
-  // That was the last level: the one who ended it takes its bonus, whatever the reason.
+  // That was the last level. Its bonus goes to the one who completed the list, exactly as the
+  // other copies credit it on hearing the end, so that every copy shows the same table.
   leftMatch = false;
   gameEnded = true;
   levelBanner = false;
-  if (local) {
+  if (local && reason == 5) {
     local->Score.Add(std::int32_t(levelNumber) * 50);
     ++local->LevelsWon;
   }
@@ -283,7 +274,7 @@ void TForm1::ShowMatchResults() {
   for (TPlayer* player : players)
     if (player) player->Visible = false;
   TPlayer* local = LocalPlayer();
-  // A match that ends by time-out charges the last list here as well as in nextLevel.
+  // The list left unfinished when the match ended, however it ended, is charged here once.
   if (local) {
     local->Penalty = std::uint16_t(local->Penalty + RemainingListValue(*this));
     if (Match) {
@@ -295,6 +286,33 @@ void TForm1::ShowMatchResults() {
   Timer2.SetEnabled(true);
   if (resultsBoard) resultsBoard->Visible = true;
   Timer5.SetEnabled(false);
+}
+
+void TForm1::StartJoinedMatch(std::uint8_t backgroundPicture) {
+  resultsDirty = true;
+  leftMatch = false;
+  KillScreenButtons(*this, 4);
+  if (background) background->KillWithWeeds();
+  CreatePlayfield(backgroundPicture);
+  levelNumber = 0;
+  paused = false;
+  gameEnded = false;
+  setCursorVisible(false);
+  if (config.musicOn) PlayTune(kGameTune);
+  if (lobbyPanel) lobbyPanel->Kill();
+  lobbyPanel = nullptr;
+  resultsBoard = &Spawn<TTable>(Root());
+  savedMenuCursor = 1;
+  levelsLeft = levelsToPlay;
+  if (TPlayer* local = LocalPlayer()) {
+    local->LevelsWon = 0;
+    local->Penalty = 0;
+  }
+  for (TPlayer* player : players)
+    if (player) player->ReadyState = 2;
+  sceneName = Scene::Game;
+  Timer5.SetEnabled(true);
+  nextLevel(0);
 }
 
 }  // namespace tw

@@ -94,9 +94,12 @@ void DrawEnterName(TGame& game) {
 void DrawMatchRoom(TGame& game) {
   TCanvas& canvas = game.Canvas;
   SetFont(canvas, kComic, 16, fsRegular, game.textColour);
-  for (std::size_t i = 0; i < game.players.size() && game.players[i]; ++i) {
-    const TPlayer& member = *game.players[i];
-    const int y = 210 + 25 * int(i);
+  // One row per member, in slot order; the slot a leaver left empty takes no row.
+  int row = 0;
+  for (const TPlayer* boat : game.players) {
+    if (!boat || boat->IsDead()) continue;
+    const TPlayer& member = *boat;
+    const int y = 210 + 25 * row++;
     canvas.TextOut(320, y, member.PlayerName);
     static constexpr const char* kStates[] = {"not Ready", "  Ready", " in Game"};
     if (member.ReadyState < 3) canvas.TextOut(640, y, kStates[member.ReadyState]);

@@ -1,6 +1,7 @@
 #pragma once
 // The machine as the game sees it. Each facility is a small interface with a real
 // implementation (SDL, the desktop's opener) and a headless one that records for tests.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/DisplayBackend.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "net/SessionNetwork.h"
 #include "persist/HttpSocket.h"
 
 namespace tw {
@@ -53,6 +55,16 @@ struct TPlatform {
   TLog log{};
   // The network for the world high scores; none: every request fails as if offline.
   IHttpSocket* http = nullptr;
+  // Wakes the main loop from another thread (the session transport has news); thread-safe.
+  std::function<void()> wakeMainLoop = nullptr;
+  // The port sessions are searched and announced on; 0: the game's own. Tests take their own.
+  std::uint16_t sessionPort = 0;
+  // The network sessions run on; none: the real one (UDP and ENet). Tests may give an
+  // in-memory one, where a member can vanish without a word.
+  ISessionNetwork* sessionNetwork = nullptr;
+  // Runs one pass of the main loop from inside a step that waits (window events, due timers,
+  // the session transport). Empty: such a step only polls the transport.
+  std::function<void()> processMessages = nullptr;
 };
 
 class TRecordedMessages : public IMessageBox {

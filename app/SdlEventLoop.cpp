@@ -67,6 +67,8 @@ void TSdlEventLoop::RunOnce(int maxWaitMs) {
     Dispatch(event);
     while (!form_.Terminated() && SDL_PollEvent(&event)) Dispatch(event);
   }
+  // Every pass, not only when woken: a lost wake-up must never leave a message waiting.
+  if (!form_.Terminated()) form_.PollTransport();
   if (!form_.Terminated()) form_.scheduler.RunDue();
 }
 

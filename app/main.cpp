@@ -105,11 +105,17 @@ int main(int, char**) {
     tw::TAudio audio{waves, music};
     tw::TPosixHttpSocket network;
     tw::TPlatform platform{display, input, clock, boxes, shell, &audio, {}, log, &network};
+    platform.wakeMainLoop = &tw::TSdlEventLoop::Wake;
+    // Test runs on one machine keep their sessions among themselves.
+    if (const std::string port = Env("TARNWICK_SESSION_PORT"); !port.empty())
+      platform.sessionPort = std::uint16_t(std::strtoul(port.c_str(), nullptr, 10));
     platform.minimise = [&display] {
       if (SDL_Window* window = display.Window()) SDL_MinimizeWindow(window);
     };
     tw::TForm1 form(platform, dataDir, configDir);
     tw::TSdlEventLoop loop(form, display, input, boxes);
+    // A step that waits (a join waiting for its answer) keeps the window and the game going.
+    platform.processMessages = [&loop] { loop.RunOnce(10); };
     try {
       form.FormCreate();
       input.SetWindow(display.Window());

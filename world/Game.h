@@ -267,23 +267,21 @@ class TGame : public TSpriteContext {
   virtual void startGame() {}
   // While the game runs, asks "ExitGame?"; once it is over, closes it.
   virtual void endGame() {}
-  // The lobby's blocking search: shows the wait notice, then lists the open sessions in
-  // sessionNames (selectedSession 255 when none is found). Until the lobby provides it, the
-  // list stays as it is.
-  virtual void searchSessions() {}
-  // The lobby's operations, provided by the lobby; until then they do nothing.
-  // connectDirect's search: the wait notice, then the sessions open at hostAddress listed in
-  // sessionNames (selectedSession 255 when none is found).
-  virtual void searchSessionsAt(const std::string& hostAddress) {}
+  // The lobby (the window provides it). The first search: shows the wait notice, then lists
+  // the sessions of this machine and the local network in sessionNames (selectedSession 255
+  // when none is found).
+  virtual void searchSessions() = 0;
+  // connectDirect's search: the same for the sessions open at hostAddress.
+  virtual void searchSessionsAt(const std::string& hostAddress) = 0;
   // Lists the sessions again where the last search looked.
-  virtual void refreshSessions() {}
+  virtual void refreshSessions() = 0;
   // Opens a new session named config.newGameName and enters the match room as its host.
-  virtual void createGame() {}
+  virtual void createGame() = 0;
   // Joins the session of row selectedSession and enters the match room.
-  virtual void joinGame() {}
+  virtual void joinGame() = 0;
   // Flips the local player's ready state and tells the other members (the room's cursor is
   // the caller's).
-  virtual void toggleReady() {}
+  virtual void toggleReady() = 0;
 
   // The window's side, provided by the window (TForm1); a bare TGame does nothing.
   // Switches the display to the mode config.windowedMode names and saves the configuration.

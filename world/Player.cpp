@@ -26,16 +26,9 @@ TPlayer::TPlayer(TSprite& parent) : TImageSprite(parent), game_(Engine()->Contex
   if (!game_.singlePlayer) {
     // Hidden until the first level shows every member's boat.
     Visible = false;
-    if (game_.Match) PlayerName = game_.Match->MemberName(Number).substr(0, kMaxNameLength);
+    if (game_.Match) PlayerName = game_.Match->MemberName(Number);
   }
-
-  TCanvas& canvas = game_.Canvas;
-  canvas.Font.Name = "Comic Sans MS";
-  canvas.Font.Size = 14;
-  canvas.Font.Style = fsRegular;
-  canvas.Font.Color = clBlack;
-  canvas.Brush.Style = bsClear;
-  NameOffsetX = Width / 2 - canvas.TextWidth(PlayerName) / 2 + 25;
+  SetName(PlayerName);
 
   // The tackle hangs from fixed points of the boat picture: the rod's tip carries the float,
   // the line runs down the float's column to the hook.
@@ -67,6 +60,17 @@ void TPlayer::KillWithTackle() {
   Line->Kill();
   Hook->Kill();
   Kill();
+}
+
+void TPlayer::SetName(const std::string& name) {
+  PlayerName = name.substr(0, kMaxNameLength);
+  TCanvas& canvas = game_.Canvas;
+  canvas.Font.Name = "Comic Sans MS";
+  canvas.Font.Size = 14;
+  canvas.Font.Style = fsRegular;
+  canvas.Font.Color = clBlack;
+  canvas.Brush.Style = bsClear;
+  NameOffsetX = Width / 2 - canvas.TextWidth(PlayerName) / 2 + 25;
 }
 
 void TPlayer::PlaceTackle() {

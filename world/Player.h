@@ -31,6 +31,8 @@ class TPlayer : public TImageSprite {
   // Puts rod, float, hook and line under the boat at X and ends the line at the hook's Y (the
   // local step does it every frame; position messages do it for the other members).
   void PlaceTackle();
+  // Gives the boat its member's name (cut to 8 characters) and centres the label over it.
+  void SetName(const std::string& name);
 
   // Owned tackle (the engine owns the sprites; these die with the boat in KillWithTackle).
   TLeska* Line = nullptr;

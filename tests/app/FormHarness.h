@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -34,9 +36,14 @@ class TFormHarness {
   TFormHarness(const TFormHarness&) = delete;
   TFormHarness& operator=(const TFormHarness&) = delete;
 
-  // Creates the form and runs its start-up.
+  // Creates the form and runs its start-up. Unless told otherwise its sessions live on a port
+  // of this harness's own, so that neither another test nor a game on this machine is ever
+  // listed, and a search takes a fraction of the game's second.
   TForm1& Start() {
+    if (platform.sessionPort == 0)
+      platform.sessionPort = std::uint16_t(20000 + std::hash<std::string>{}(folder.string()) % 5000);
     form = std::make_unique<TForm1>(platform, folder);
+    form->DXPlay1.SearchTime = 250;
     form->FormCreate();
     return *form;
   }

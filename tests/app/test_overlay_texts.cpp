@@ -203,11 +203,13 @@ TEST_F(OverlayTexts, RoomListsMembersTheirStatesTheHintAndTheLevelCount) {
   form.singlePlayer = false;
   form.sceneName = Scene::MP2;
   const char* names[] = {"Skipper", "Deckhand", "Cook"};
+  // The Cook sits in slot 4: those in slots 2 and 3 have left, and their rows close up.
   for (std::uint8_t i = 0; i < 3; ++i) {
-    form.nextPlayerNumber = i;
-    form.players[i] = &Spawn<TPlayer>(form.Root());
-    form.players[i]->PlayerName = names[i];
-    form.players[i]->ReadyState = i;
+    const std::uint8_t slot = i == 2 ? 4 : i;
+    form.nextPlayerNumber = slot;
+    form.players[slot] = &Spawn<TPlayer>(form.Root());
+    form.players[slot]->PlayerName = names[i];
+    form.players[slot]->ReadyState = i;
   }
   form.config.levelCountSetting.Assign("7");
   form.hintIndex = 1;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Screenshots of every menu screen, the question boxes and a level in play, each shown by the
-# real game in a real window (screens_preview builds the screen directly), into
-# e2e-shots/screen_<name>.png.
+# Screenshots of every menu screen, the question boxes, a level in play and a full crew of six
+# (room, boats with their names, results), each shown by the real game in a real window
+# (screens_preview builds the screen directly), into e2e-shots/screen_<name>.png.
 # Each picture must be the full 800 x 600 and must not be a blank frame.
 source "$(dirname "$0")/lib.sh"
 
@@ -22,7 +22,7 @@ preview_start() {
   [ -n "$window" ] || fail "no window for the preview of $1"
 }
 
-for screen in menu credit options hiscores help lobby sessions room exit level enterip entername gameover results; do
+for screen in menu credit options hiscores help lobby sessions room room6 exit level match6 enterip entername gameover results results6; do
   preview_start "$screen"
   sleep 1.2
   e2e_shot "screen_$screen"

@@ -3,7 +3,7 @@
 // clicks that lead there belong to the input handlers) and the game runs until it is stopped.
 //
 //   screens_preview menu|credit|options|hiscores|help|lobby|sessions|room|exit|level|enterip|
-//                   entername|gameover|results
+//                   entername|gameover|results|room6|match6|results6
 #include <SDL.h>
 
 #include <cstdio>
@@ -19,7 +19,10 @@
 #include "engine/SdlInput.h"
 #include "tests/app/BusyLevel.h"
 #include "ui/Screens.h"
+#include "world/Kruk.h"
+#include "world/Leska.h"
 #include "world/Player.h"
+#include "world/Udochka.h"
 #include "world/Table.h"
 #include "world/Chk.h"
 
@@ -43,17 +46,45 @@ void FillHighScores(tw::TForm1& form) {
   }
 }
 
-void AddRoomMember(tw::TForm1& form, const char* name, std::uint8_t state) {
+tw::TPlayer& AddRoomMember(tw::TForm1& form, const char* name, std::uint8_t state) {
   form.nextPlayerNumber = 0;
   while (form.players[form.nextPlayerNumber]) ++form.nextPlayerNumber;
   tw::TPlayer& member = tw::Spawn<tw::TPlayer>(form.Root());
-  member.PlayerName = name;
+  member.SetName(name);
   member.ReadyState = state;
   form.players[member.Number] = &member;
+  return member;
+}
+
+// A full crew, the longest names the lobby allows among them.
+constexpr const char* kCrew[] = {"Skipper", "Deckhand", "Helmsman", "Cook", "Bosun", "Lookout"};
+
+// A session that is open as far as the screens ask, so that the names over the boats show.
+class TShownSession : public tw::IMatchLink {
+ public:
+  bool SessionOpen() const override { return true; }
+};
+
+// Six boats spread over the water, each with its name and its hook at its own depth.
+void SpreadCrew(tw::TForm1& form) {
+  for (int i = 0; i < 6; ++i) {
+    tw::TPlayer& boat = i == 0 ? *form.players[0] : AddRoomMember(form, kCrew[i], 2);
+    if (i == 0) boat.SetName(kCrew[0]);
+    boat.X = 30 + 125 * i;
+    boat.SentX = boat.X;
+    boat.Visible = true;
+    boat.Rod->Visible = boat.Float->Visible = boat.Line->Visible = boat.Hook->Visible = true;
+    boat.Hook->Y = 240 + 45 * ((i * 3) % 6);
+    boat.PlaceTackle();
+    boat.Score.Add(150 * (6 - i) + 35 * i);
+    boat.Penalty = std::uint16_t(20 * (i % 3));
+    boat.LevelsWon = std::uint8_t(i % 3);
+  }
 }
 
 // Builds the named screen over the freshly started game; false for an unknown name.
 bool BuildScreen(tw::TForm1& form, const std::string& screen) {
+  static TShownSession session;
   if (screen == "menu") return true;
   if (screen == "credit") {
     form.keyCodeSum = tw::kCreditKeySum;
@@ -101,6 +132,28 @@ bool BuildScreen(tw::TForm1& form, const std::string& screen) {
     AddRoomMember(form, "Deckhand", 2);
     form.players[1]->Score.Add(300);
     form.players[1]->Penalty = 500;
+    form.resultsBoard = &tw::Spawn<tw::TTable>(form.Root());
+    form.resultsBoard->Visible = true;
+    form.resultsDirty = true;
+    form.Timer2.SetEnabled(true);
+  } else if (screen == "room6") {
+    tw::showLobby(form);
+    form.config.levelCountSetting.Assign("16");
+    tw::showMatchRoom(form);
+    for (int i = 0; i < 6; ++i) AddRoomMember(form, kCrew[i], std::uint8_t(i % 3 == 1 ? 0 : 1));
+  } else if (screen == "match6") {
+    tw::test::StartBusyLevel(form, {.fish = 6, .objects = 2, .bubbles = 6});
+    form.singlePlayer = false;
+    form.Match = &session;
+    SpreadCrew(form);
+    form.levelBanner = false;
+    form.Timer5Timer();  // the running table in the corner
+  } else if (screen == "results6") {
+    tw::test::StartBusyLevel(form, {.fish = 0, .objects = 0, .bubbles = 0});
+    form.singlePlayer = false;
+    form.Match = &session;
+    SpreadCrew(form);
+    for (tw::TPlayer* boat : form.players) boat->Visible = false;
     form.resultsBoard = &tw::Spawn<tw::TTable>(form.Root());
     form.resultsBoard->Visible = true;
     form.resultsDirty = true;

@@ -50,6 +50,9 @@ class TRecordingGame : public TGame {
   void postKeyUp(std::uint16_t key) override { calls.push_back("post key " + std::to_string(key)); }
   void setMusicOption(bool on) override { calls.push_back(on ? "music on" : "music off"); }
   void confirmHighScoreName() override { calls.push_back("confirm name"); }
+  // The lobby's first search comes with every way into the lobby: counted, not recorded.
+  void searchSessions() override { ++searches; }
+  int searches = 0;
   void searchSessionsAt(const std::string& host) override { calls.push_back("search at " + host); }
   void refreshSessions() override { calls.push_back("refresh"); }
   void createGame() override { calls.push_back("create"); }

@@ -3,6 +3,7 @@
 // a display, held keys, fonts and the overlay canvas, recorded sound effects — and the game
 // itself, with the built picture archives loaded and sound on.
 #include <filesystem>
+#include <string>
 
 #include "audio/WaveList.h"
 #include "engine/Canvas.h"
@@ -15,6 +16,18 @@
 #include "world/Game.h"
 
 namespace tw::test {
+
+// A game on a machine without a network: the lobby's steps find and open nothing.
+class TWorldGame : public TGame {
+ public:
+  using TGame::TGame;
+  void searchSessions() override {}
+  void searchSessionsAt(const std::string&) override {}
+  void refreshSessions() override {}
+  void createGame() override {}
+  void joinGame() override {}
+  void toggleReady() override {}
+};
 
 template <class Game>
 struct THeadlessWorld {

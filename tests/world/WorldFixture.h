@@ -8,7 +8,7 @@
 
 namespace tw::test {
 
-class TWorldFixture : public ::testing::Test, protected THeadlessWorld<TGame> {
+class TWorldFixture : public ::testing::Test, protected THeadlessWorld<TWorldGame> {
  protected:
   TWorldFixture() { game.Randomize(12345); }
 
