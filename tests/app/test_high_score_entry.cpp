@@ -220,7 +220,9 @@ TEST(HighScoreEntry, AServerThatCannotTakeTheScoreKeepsTheDialogAndTheTable) {
     Release(form, vk::Return);
     EXPECT_EQ(form.sceneName, Scene::HiScores) << c.name;
     EXPECT_EQ(form.config.highScores[0].Name.Str(), "Rules") << c.name;
-    if (server) EXPECT_EQ(server->Requests().size(), 1u) << c.name;
+    if (server) {
+      EXPECT_EQ(server->Requests().size(), 1u) << c.name;
+    }
   }
 }
 

@@ -102,8 +102,11 @@ TEST(MatchRoom, ReadyLevelsAndTheHostsStartReachEveryMember) {
     EXPECT_EQ(g[i].backgroundKind, g[0].backgroundKind);
     EXPECT_EQ(g[i].levelsLeft, 16);
     EXPECT_EQ(g[i].levelNumber, 1);
-    for (const TPlayer* p : g[i].players)
-      if (p) EXPECT_EQ(p->ReadyState, 2);
+    for (const TPlayer* p : g[i].players) {
+      if (p) {
+        EXPECT_EQ(p->ReadyState, 2);
+      }
+    }
   }
 }
 
