@@ -212,6 +212,7 @@ class TForm1 : public TFormParts, public TGame {
   // A match's differences: the host's start, the end of one of its levels (false when that
   // ended the match), the winner's level bonus, and the results at its end.
   void StartMatch();
+  void EnterMatch(std::uint8_t backgroundPicture, std::uint8_t savedCursor);
   bool MatchLevelEnded(int reason);
   void MatchLevelBonus(int reason);
   void ShowMatchResults();

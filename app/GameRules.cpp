@@ -211,13 +211,20 @@ void TForm1::StartMatch() {
   if (!Match || !Match->IsHost()) return;
   for (TPlayer* player : players)
     if (player && player->ReadyState != 1) return;
+  EnterMatch(std::uint8_t(1 + Random(3)), 7);
+  Match->SendShort(IMatchLink::kMatchStart, 0);
+}
+
+// Both starts of a match, the host's and a member's: the room gives way to the playfield on
+// the given picture and the first level begins; only the cursor the results leave differs.
+void TForm1::EnterMatch(std::uint8_t backgroundPicture, std::uint8_t savedCursor) {
+  resultsDirty = true;
+  leftMatch = false;
   for (TPlayer* player : players)
     if (player) player->ReadyState = 2;
-  leftMatch = false;
-
   KillScreenButtons(*this, 4);
   if (background) background->KillWithWeeds();
-  CreatePlayfield(std::uint8_t(1 + Random(3)));
+  CreatePlayfield(backgroundPicture);
   levelNumber = 0;
   paused = false;
   gameEnded = false;
@@ -226,17 +233,15 @@ void TForm1::StartMatch() {
   if (lobbyPanel) lobbyPanel->Kill();
   lobbyPanel = nullptr;
   resultsBoard = &Spawn<TTable>(Root());
-  savedMenuCursor = 7;
+  savedMenuCursor = savedCursor;
   levelsLeft = levelsToPlay;
   if (TPlayer* local = LocalPlayer()) {
     local->LevelsWon = 0;
     local->Penalty = 0;
   }
   sceneName = Scene::Game;
-  levelNumber = 0;
   Timer5.SetEnabled(true);
   nextLevel(0);
-  Match->SendShort(IMatchLink::kMatchStart, 0);
 }
 
 bool TForm1::MatchLevelEnded(int reason) {
@@ -288,31 +293,6 @@ void TForm1::ShowMatchResults() {
   Timer5.SetEnabled(false);
 }
 
-void TForm1::StartJoinedMatch(std::uint8_t backgroundPicture) {
-  resultsDirty = true;
-  leftMatch = false;
-  KillScreenButtons(*this, 4);
-  if (background) background->KillWithWeeds();
-  CreatePlayfield(backgroundPicture);
-  levelNumber = 0;
-  paused = false;
-  gameEnded = false;
-  setCursorVisible(false);
-  if (config.musicOn) PlayTune(kGameTune);
-  if (lobbyPanel) lobbyPanel->Kill();
-  lobbyPanel = nullptr;
-  resultsBoard = &Spawn<TTable>(Root());
-  savedMenuCursor = 1;
-  levelsLeft = levelsToPlay;
-  if (TPlayer* local = LocalPlayer()) {
-    local->LevelsWon = 0;
-    local->Penalty = 0;
-  }
-  for (TPlayer* player : players)
-    if (player) player->ReadyState = 2;
-  sceneName = Scene::Game;
-  Timer5.SetEnabled(true);
-  nextLevel(0);
-}
+void TForm1::StartJoinedMatch(std::uint8_t backgroundPicture) { EnterMatch(backgroundPicture, 1); }
 
 }  // namespace tw
