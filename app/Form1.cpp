@@ -1,8 +1,8 @@
 #include "app/Form1.h"
 
 #include <algorithm>
-#include <span>
 #include <array>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -343,10 +343,6 @@ void TForm1::ShowError(std::exception_ptr error) {
   }
   ShowMessage(text);
 }
-
-}  // namespace tw
-
-namespace tw {
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] sessions
