@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -297,14 +298,32 @@ void TForm1::SaveConfigOrShow() {
 }
 
 void TForm1::ExitProgram() {
+  platform.log.Debug("scene", std::string(sceneName.Name()) + ": the program ends");
   // Leaving never depends on the save: a read-only folder must not lock the player in.
   SaveConfigOrShow();
   terminated_ = true;
 }
 
+void TForm1::LogSceneChange() {
+  const std::string_view now = sceneName.Name();
+  if (now == loggedScene_) return;
+  if (platform.log.Enabled(TLogLevel::Debug)) {
+    const std::string_view before = loggedScene_.empty() ? std::string_view("start") : loggedScene_;
+    platform.log.Debug("scene", std::string(before) + " -> " + std::string(now));
+  }
+  loggedScene_ = now;
+}
+
 void TForm1::FormKeyDown(const TKeyEvent&) {}
 
-void TForm1::FormKeyUp(const TKeyEvent& key) { HandleKeyUp(*this, key); }
+void TForm1::FormKeyUp(const TKeyEvent& key) {
+  if (platform.log.Enabled(TLogLevel::Debug)) {
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%02X", unsigned(key.key));
+    platform.log.Debug("input", std::string("key ") + code + " released in " + std::string(sceneName.Name()));
+  }
+  HandleKeyUp(*this, key);
+}
 
 void TForm1::DXDraw1MouseDown(int button, int, int) { HandleMouseDown(*this, button); }
 

@@ -86,6 +86,9 @@ class TForm1 : public TFormParts, public TGame {
   // the loop.
   void ExitProgram() override;
   bool Terminated() const { return terminated_; }
+  // Writes a debug line when the scene has changed since the last call ("scene: Menu -> Exit?").
+  // The main loop calls it after every pass; the end-to-end tests follow the game by it.
+  void LogSceneChange();
   // Saves the configuration; a failed save is shown and the game goes on.
   void SaveConfigOrShow() override;
 
@@ -236,6 +239,8 @@ class TForm1 : public TFormParts, public TGame {
 
   bool terminated_ = false;
   bool created_ = false;
+  std::string_view loggedScene_;  // the scene LogSceneChange last wrote; empty before the first
+
   bool keepConfigFile_ = false;  // Config.cfg is there but unreadable: never write over it
 };
 

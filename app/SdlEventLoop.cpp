@@ -70,6 +70,7 @@ void TSdlEventLoop::RunOnce(int maxWaitMs) {
   // Every pass, not only when woken: a lost wake-up must never leave a message waiting.
   if (!form_.Terminated()) form_.PollTransport();
   if (!form_.Terminated()) form_.scheduler.RunDue();
+  form_.LogSceneChange();
 }
 
 void TSdlEventLoop::Dispatch(const SDL_Event& event) {

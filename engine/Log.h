@@ -4,12 +4,13 @@
 // Quiet by default: only failures are written (a shown error box and its cause, a failed
 // save, a display or sound device that would not open). TARNWICK_LOG=info adds the start-up
 // facts (drivers, display mode, scale, fonts, archive load times); TARNWICK_LOG=debug also the
-// transport's events; TARNWICK_LOG=off writes nothing.
+// transport's events, every key released and every change of scene; TARNWICK_LOG=off writes
+// nothing.
 //
 // A TLog is made once, when the program starts, and never changes afterwards; whoever writes
 // to it gets it passed in (the platform carries it to the game). So there is no global to set,
 // and two games in one test process log apart. Areas in use: "start", "display", "audio",
-// "fonts", "archive", "config", "box", "net".
+// "fonts", "archive", "config", "box", "net", "input", "scene".
 #include <functional>
 #include <string>
 #include <string_view>

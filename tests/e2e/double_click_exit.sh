@@ -6,7 +6,8 @@ source "$(dirname "$0")/lib.sh"
 
 e2e_install
 e2e_start
-sleep 2
+wait_scene Menu 30
+sleep 0.5
 xdotool windowfocus --sync "$e2e_window" 2>/dev/null || true
 # The "Exit" button's middle; the pointer rests on it first so the menu picks it.
 xdotool mousemove --window "$e2e_window" 320 485

@@ -18,7 +18,8 @@ keys() {
 
 e2e_install
 e2e_start
-sleep 2
+wait_scene Menu 30
+sleep 0.5
 # Switched while the game is connected: Xvfb goes back to its default keymap whenever its last
 # client leaves, so a layout set before the game starts would not last.
 setxkbmap de || fail "cannot switch the layout to German"

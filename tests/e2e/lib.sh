@@ -24,7 +24,9 @@ e2e_install() {
 
 # Starts the game and waits for its window; sets e2e_pid and e2e_window.
 e2e_start() {
-  (cd "$e2e_folder" && exec ./tarnwick >"$e2e_folder/game.log" 2>&1) &
+  # The debug log names every change of scene and every key the game saw: the steps below wait
+  # for the scene they need, and a failure shows what the game went through.
+  (cd "$e2e_folder" && TARNWICK_LOG=debug exec ./tarnwick >"$e2e_folder/game.log" 2>&1) &
   e2e_pid=$!
   e2e_window=""
   for _ in $(seq 200); do  # 20 s: a loaded machine starts slowly
@@ -47,14 +49,55 @@ e2e_stop() {
   e2e_pid=""
 }
 
-# A failure says what the game itself said, and whether it was still running.
+# A failure says what the game itself said, and whether it was still running or how it ended.
 fail() {
   echo "FAIL: $*"
   if [ -n "$e2e_pid" ]; then
-    kill -0 "$e2e_pid" 2>/dev/null && echo "(the game is still running)" || echo "(the game had ended)"
+    if kill -0 "$e2e_pid" 2>/dev/null; then
+      echo "(the game is still running)"
+    else
+      local status=0
+      wait "$e2e_pid" 2>/dev/null || status=$?
+      e2e_pid=""
+      echo "(the game had ended, exit status $status)"
+    fi
   fi
-  [ -s "$e2e_folder/game.log" ] && { echo "--- the game's log:"; tail -20 "$e2e_folder/game.log"; }
+  [ -s "$e2e_folder/game.log" ] && { echo "--- the game's log:"; grep -v '^ALSA lib' "$e2e_folder/game.log" | tail -40; }
   exit 1
+}
+
+# The scene the game last reported ("Menu", "Exit?", "Game", ...); empty before the first.
+scene_now() {
+  sed -n 's/^[0-9:.]* scene: .* -> //p' "$e2e_folder/game.log" 2>/dev/null | tail -1
+}
+
+# Waits until the scene is one of a|b|... (an extended regular expression), for up to the given
+# seconds (10 unless told); returns 1 on time-out and fails if the game ended meanwhile.
+reaches_scene() {
+  local tries=$(( ${2:-10} * 10 ))
+  for _ in $(seq "$tries"); do
+    [[ "$(scene_now)" =~ ^($1)$ ]] && return 0
+    kill -0 "$e2e_pid" 2>/dev/null || fail "the game ended while waiting for the scene $1"
+    sleep 0.1
+  done
+  return 1
+}
+
+# As reaches_scene, but a time-out fails the test.
+wait_scene() {
+  reaches_scene "$1" "${2:-10}" || fail "the scene is \"$(scene_now)\" after ${2:-10} s, not $1"
+}
+
+# Presses a key until the scene becomes one of a|b|...: a key that arrives before the game
+# takes the focus is lost, and is sent again after 3 s. Fails after five tries (or as many as
+# the third argument says). Only for keys that do nothing where they are not wanted.
+press_for_scene() {
+  local scene=$1 key=$2
+  for _ in $(seq "${3:-5}"); do
+    keys "$key"
+    reaches_scene "$scene" 3 && return 0
+  done
+  fail "$key did not lead to the scene $scene (it is \"$(scene_now)\")"
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -114,45 +157,65 @@ PY
 }
 
 # The pointer's first position picks a menu item of its own; Escape asks "Exit?" and Escape
-# again answers it, which always leaves the main menu on its seventh item.
-cursor_on_seven() { keys Escape Escape; }
+# again answers it, which always leaves the main menu on its seventh item. Waits for the menu
+# first: a loaded machine starts slowly.
+cursor_on_seven() {
+  wait_scene Menu 30
+  press_for_scene 'Exit\?' Escape
+  press_for_scene Menu Escape
+}
+
+# From the main menu, the cursor on its seventh item: Down and Return start a game.
+start_game() {
+  keys Down
+  press_for_scene Game Return
+}
 
 # Plays single-player games from the main menu until one ends in the name entry (the table
 # must let any catch in); fails after four games without a catch. Screenshots go to
 # e2e-shots/<prefix>_5_level.png, <prefix>_6_reeling.png and <prefix>_7_game_over_<n>.png.
 play_to_name_entry() {
-  local reached game over step seen
-  reached=""
+  local game step seen over
   for game in 1 2 3 4; do
     cursor_on_seven
-    keys Down Return
+    start_game
     sleep 1
     [ "$game" = 1 ] && e2e_shot "${1}_5_level"
     # Fish in the water: lower the hook through them and reel in for a while, then let the
     # clock run out. A level completed on the way only means a longer game.
     over=""
-    for step in $(seq 40); do
-      seen=$(probe)
-      if [ "$seen" = over ] && [ -z "$over" ]; then
+    for step in $(seq 20); do
+      [ "$(scene_now)" = Game ] || break
+      # Short strokes through the upper water, where the hook rises through more fish.
+      hold Down 0.7
+      sleep 0.6
+      [ "$step" = 3 ] && [ "$game" = 1 ] && e2e_shot "${1}_6_reeling"
+    done
+    # The clock runs out; the GAME OVER banner, then the name entry or the menu.
+    for _ in $(seq 120); do
+      [[ "$(scene_now)" =~ ^(EnterName|Menu)$ ]] && break
+      if [ -z "$over" ] && [ "$(probe)" = over ]; then
         over=yes
         cp "$e2e_folder/probe.png" "$e2e_shots/${1}_7_game_over_$game.png"
       fi
-      [ "$seen" = entry ] && { reached=yes; break; }
-      if [ -z "$over" ] && [ "$step" -le 20 ]; then
-        # Short strokes through the upper water, where the hook rises through more fish.
-        hold Down 0.7
-        sleep 0.6
-        [ "$step" = 3 ] && [ "$game" = 1 ] && e2e_shot "${1}_6_reeling"
-      else
-        sleep 1
-      fi
-      # Back at the menu: this game caught nothing.
-      [ -n "$over" ] && [ "$seen" = "" ] && [ "$step" -gt 22 ] && break
+      kill -0 "$e2e_pid" 2>/dev/null || fail "the game ended while a level was running"
+      sleep 0.5
     done
-    [ -n "$reached" ] && break
+    [ "$(scene_now)" = EnterName ] && { wait_entry_drawn "$1"; return 0; }
+    [ "$(scene_now)" = Menu ] || fail "the game did not end in 60 s (the scene is \"$(scene_now)\")"
     echo "game $game caught nothing; playing again"
   done
-  [ -n "$reached" ] || fail "four games and not one catch: no name entry"
+  fail "four games and not one catch: no name entry"
+}
+
+# The name entry is on screen (its scene may come a frame before its picture).
+wait_entry_drawn() {
+  for _ in $(seq 25); do
+    [ "$(probe)" = entry ] && return 0
+    sleep 0.2
+  done
+  cp "$e2e_folder/probe.png" "$e2e_shots/${1}_fail_entry.png"
+  fail "the scene is EnterName but the entry is not on screen (e2e-shots/${1}_fail_entry.png)"
 }
 
 # A quicker way to the name entry: a few strokes of the hook, then Escape and "Yes" to end the
@@ -162,23 +225,19 @@ quit_to_name_entry() {
   local game stroke
   for game in 1 2 3 4 5 6; do
     cursor_on_seven
-    keys Down Return
+    start_game
     sleep 1
     [ "$game" = 1 ] && e2e_shot "${1}_5_level"
     for stroke in $(seq 8); do
       hold Down 0.7
       sleep 0.6
     done
-    # Return answers the question Escape asks; a loaded machine can take a while to ask it.
-    keys Escape
-    sleep 1.5
-    keys Return
-    # The name entry comes after the game-over steps; a loaded machine can take seconds more, and
-    # a key sent before it arrives would land in it.
-    for _ in $(seq 20); do
-      sleep 0.4
-      [ "$(probe)" = entry ] && return 0
-    done
+    # A level completed during the strokes counts its bonus and shows the next level's banner
+    # first: Escape asks only once play is back.
+    press_for_scene 'ExitGame\?' Escape 10
+    press_for_scene 'GameOver|GameOver2|EnterName|Menu' Return
+    wait_scene 'EnterName|Menu' 30
+    [ "$(scene_now)" = EnterName ] && { wait_entry_drawn "$1"; return 0; }
     echo "game $game caught nothing; playing again"
   done
   fail "six games and not one catch: no name entry"

@@ -11,17 +11,18 @@ e2e_install
 # --- First start: defaults, Options and back, leave.
 [ ! -e "$e2e_folder/Config.cfg" ] || fail "Config.cfg before the first start"
 e2e_start
-sleep 2
+wait_scene Menu 30
 [ -f "$e2e_folder/Config.cfg" ] || fail "no Config.cfg written at start-up"
 cursor_on_seven
 e2e_shot play_1_menu
-keys Down Down Return
+keys Down Down
+press_for_scene Options Return
 sleep 0.5
 e2e_shot play_2_options
-keys Escape
+press_for_scene Menu Escape
 sleep 0.5
 e2e_shot play_3_menu_again
-keys Escape
+press_for_scene 'Exit\?' Escape
 sleep 0.5
 e2e_shot play_4_exit_question
 keys y
@@ -40,7 +41,6 @@ PY
 
 # --- Second start: games until one ends in the name entry.
 e2e_start
-sleep 2
 play_to_name_entry play
 e2e_shot play_8_name_entry
 keys BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
@@ -51,9 +51,11 @@ keys u l e s
 sleep 0.3
 e2e_shot play_9_name_typed
 keys Return
+wait_scene HiScores 15
 sleep 1
 e2e_shot play_10_high_scores
-keys Escape Escape
+press_for_scene Menu Escape
+press_for_scene 'Exit\?' Escape
 sleep 0.5
 e2e_shot play_11_exit_question
 keys y

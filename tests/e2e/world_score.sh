@@ -42,10 +42,8 @@ message_box() {
 e2e_install
 # --- First start writes the defaults; then a table of zeros, so that any catch makes it.
 e2e_start
-sleep 2
 cursor_on_seven
-keys Escape
-sleep 0.5
+press_for_scene 'Exit\?' Escape
 keys y
 wait_exit
 python3 - "$e2e_folder/Config.cfg" <<'PY'
@@ -60,7 +58,6 @@ table_before=$(md5sum <"$e2e_folder/Config.cfg")
 
 # --- A game to the name entry, the name typed and the box ticked, with no server listening.
 e2e_start
-sleep 2
 quit_to_name_entry world
 keys BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
 xdotool keydown Shift_L
@@ -94,7 +91,8 @@ differing=$(compare -metric AE -fuzz 5% "$e2e_shots/world_8_box_ticked.png[300x1
 # --- The server is back: Enter again stores the score everywhere.
 start_server
 keys Return
-sleep 2
+wait_scene HiScores 15
+sleep 1
 e2e_shot world_11_high_scores
 [ -z "$(message_box)" ] || fail "a message box with the server up"
 read -r score name < <(table_entry 1)
@@ -114,7 +112,9 @@ sys.exit(0 if "<td>World1</td>" in page and f">{sys.argv[2]}<" in page else 1)
 PY
 grep -q "GET /cgi/version.pl?hs&prg=Tarnwick&inf=" "$e2e_folder/server.log" || fail "no submission in the server's log"
 
-keys Escape Escape y
+press_for_scene Menu Escape
+press_for_scene 'Exit\?' Escape
+keys y
 wait_exit
 [ "$e2e_status" = 0 ] || fail "the game ended with status $e2e_status"
 stop_server
