@@ -387,10 +387,24 @@ void TForm1::DXPlay1Message(const TDXPlayPlayer& from, const void* data, int dat
                       std::span(static_cast<const std::uint8_t*>(data), std::size_t(dataSize)));
 }
 
-void TForm1::DXPlay1AddPlayer(const TDXPlayPlayer& player) { Lobby.MemberArrived(player); }
-void TForm1::DXPlay1DeletePlayer(const TDXPlayPlayer& player) { Lobby.MemberLeft(player); }
+void TForm1::DXPlay1AddPlayer(const TDXPlayPlayer& player) {
+  platform.log.Debug("net", "member " + std::to_string(player.ID()) + " (" + player.Name() + ") joined in " +
+                                std::string(sceneName.Name()));
+  Lobby.MemberArrived(player);
+}
+
+void TForm1::DXPlay1DeletePlayer(const TDXPlayPlayer& player) {
+  platform.log.Debug("net", "member " + std::to_string(player.ID()) + " (" + player.Name() + ") left in " +
+                                std::string(sceneName.Name()));
+  Lobby.MemberLeft(player);
+}
+
 void TForm1::DXPlay1SessionLost() { Lobby.SessionLost(); }
-void TForm1::DXPlay1Close() { Lobby.SessionClosed(); }
+
+void TForm1::DXPlay1Close() {
+  platform.log.Debug("net", "session closed in " + std::string(sceneName.Name()));
+  Lobby.SessionClosed();
+}
 
 void TForm1::SessionOpened() {
   if (!matchLink_) matchLink_ = std::make_unique<TMatchLink>(DXPlay1);

@@ -74,11 +74,18 @@ TEST(Lobby, SixGamesMeetAndEveryCopySeatsEveryMemberByItsId) {
 }
 
 TEST(Lobby, ALeaverEmptiesOnlyItsSlotAndTheNextJoinerTakesAFreeOne) {
+  std::vector<std::string> hostLog;  // outlives the games that write to it
   TSessionGroup g(4);
   for (int i = 0; i < 4; ++i) g[i].Lobby.JoinWaitMs = 200;
   MeetInRoom(g);
   const std::vector<std::string> hostBefore = SlotNames(g[0]);
   const std::vector<std::string> lastBefore = SlotNames(g[3]);
+  // The host's debug log names who comes and goes.
+  g.Harness(0).platform.log = TLog(TLogLevel::Debug, [&](const std::string& line) { hostLog.push_back(line); });
+  const auto logged = [&](const std::string& text) {
+    return std::any_of(hostLog.begin(), hostLog.end(), [&](const std::string& l) { return l.ends_with("net: " + text); });
+  };
+  const std::uint32_t leaverId = g[1].DXPlay1.LocalPlayer().ID();
 
   // P1 goes back to the lobby: the others lose its boat and nothing else.
   Release(g[1], vk::Escape);
@@ -91,6 +98,7 @@ TEST(Lobby, ALeaverEmptiesOnlyItsSlotAndTheNextJoinerTakesAFreeOne) {
   std::replace(lastAfter.begin(), lastAfter.end(), std::string("P1"), std::string());
   EXPECT_EQ(SlotNames(g[0]), hostAfter);
   EXPECT_EQ(SlotNames(g[3]), lastAfter);
+  EXPECT_TRUE(logged("member " + std::to_string(leaverId) + " (P1) left in MP2"));
 
   // P1 comes back: a free slot on each copy, whatever the transport's member order.
   ASSERT_EQ(g[1].sessionNames, std::vector<std::string>{"GAME"});
@@ -98,6 +106,7 @@ TEST(Lobby, ALeaverEmptiesOnlyItsSlotAndTheNextJoinerTakesAFreeOne) {
   ASSERT_EQ(g[1].sceneName, Scene::MP2);
   ASSERT_TRUE(g.PumpUntil([&] { return SlotOn(g[0], g[1]) >= 0 && SlotOn(g[2], g[1]) >= 0 && SlotOn(g[3], g[1]) >= 0; }));
   ExpectSeatedAlike(g, {0, 1, 2, 3});
+  EXPECT_TRUE(logged("member " + std::to_string(g[1].DXPlay1.LocalPlayer().ID()) + " (P1) joined in MP2"));
 }
 
 TEST(Lobby, EachOfTwoSessionsWithOneNameIsJoinedByItsOwnRow) {
