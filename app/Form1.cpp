@@ -407,7 +407,7 @@ void TForm1::DXPlay1Close() {
 }
 
 void TForm1::SessionOpened() {
-  if (!matchLink_) matchLink_ = std::make_unique<TMatchLink>(DXPlay1);
+  if (!matchLink_) matchLink_ = std::make_unique<TMatchLink>(DXPlay1, platform.log);
   matchLink_->lastRequest = 0;
   Match = matchLink_.get();
 }

@@ -5,7 +5,12 @@
 
 namespace tw {
 
-TMatchLink::TMatchLink(TDXPlay& play) : play_(play) {}
+std::string FishSpawnText(std::uint8_t id, std::uint8_t species, std::uint16_t y, std::int8_t speed) {
+  return "fish " + std::to_string(id) + ": species " + std::to_string(species) + ", y " + std::to_string(y) +
+         ", speed " + std::to_string(speed);
+}
+
+TMatchLink::TMatchLink(TDXPlay& play, const TLog& log) : play_(play), log_(log) {}
 
 bool TMatchLink::SessionOpen() const { return play_.Opened(); }
 
@@ -33,6 +38,7 @@ std::uint32_t TMatchLink::LocalId() const {
 void TMatchLink::FishSpawn(std::uint8_t id, std::uint8_t species, std::uint16_t y, std::int8_t speed) {
   // The speed travels as a signed 32-bit value: its sign is the fish's direction.
   SendLong(matchwire::code::FishSpawn, id, species, y, std::uint32_t(std::int32_t(speed)));
+  if (play_.Opened()) log_.Debug("match", FishSpawnText(id, species, y, speed));
 }
 
 void TMatchLink::FishHooked(std::uint8_t id) { SendShort(matchwire::code::FishHooked, id); }

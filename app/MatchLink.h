@@ -6,16 +6,21 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/Log.h"
 #include "world/Game.h"
 
 namespace tw {
 
 class TDXPlay;
 
+// How the debug log names a fish made in a match: the same words on the copy that made it and
+// on every copy that heard of it, so that two logs show whether they swim the same fish.
+std::string FishSpawnText(std::uint8_t id, std::uint8_t species, std::uint16_t y, std::int8_t speed);
+
 class TMatchLink final : public IMatchLink {
  public:
-  // The transport must outlive the link.
-  explicit TMatchLink(TDXPlay& play);
+  // The transport and the log must outlive the link.
+  TMatchLink(TDXPlay& play, const TLog& log);
 
   bool SessionOpen() const override;
   bool IsHost() const override;
@@ -50,6 +55,7 @@ class TMatchLink final : public IMatchLink {
   void Remember(std::uint8_t code);
 
   TDXPlay& play_;
+  const TLog& log_;
 };
 
 }  // namespace tw

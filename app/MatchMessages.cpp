@@ -71,7 +71,9 @@ void FishSpawn(TIncoming& in, const matchwire::TCoded& m) {
   if (!AcceptsSpawn(form) || form.fishCount >= kMaxLive) return;
   if (m.value < 1 || m.value > kMaxLive || m.b < 1 || m.b > 10 || !UsableSpeed(m.d, speed)) return;
   ++form.fishCount;
-  form.fishTable[form.fishCount] = &Spawn<TFish>(form.Root(), speed, m.c, m.b, m.value);
+  TFish& fish = Spawn<TFish>(form.Root(), speed, m.c, m.b, m.value);
+  form.fishTable[form.fishCount] = &fish;
+  form.platform.log.Debug("match", FishSpawnText(fish.Id, fish.Species, std::uint16_t(fish.Y), fish.Speed));
 }
 
 void ObjectSpawn(TIncoming& in, const matchwire::TCoded& m) {

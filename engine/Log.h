@@ -10,7 +10,7 @@
 // A TLog is made once, when the program starts, and never changes afterwards; whoever writes
 // to it gets it passed in (the platform carries it to the game). So there is no global to set,
 // and two games in one test process log apart. Areas in use: "start", "display", "audio",
-// "fonts", "archive", "config", "box", "session", "net", "input", "scene".
+// "fonts", "archive", "config", "box", "session", "net", "match", "input", "scene".
 #include <functional>
 #include <string>
 #include <string_view>

@@ -35,7 +35,7 @@ inline std::uint16_t MatchTestPort() {
 }
 
 struct TSeat {
-  explicit TSeat(std::uint16_t port) : play({}, port), link(play) {}
+  explicit TSeat(std::uint16_t port) : play({}, port), link(play, harness.platform.log) {}
   TFormHarness harness;
   TDXPlay play;
   TMatchLink link;

@@ -39,7 +39,8 @@ std::vector<FishKey> LiveObjects(TForm1& form) {
 
 TEST(Match, ALinkWithoutASessionSendsNothingAndRemembersNoRequest) {
   TDXPlay play({}, MatchTestPort());
-  TMatchLink link(play);
+  const TLog quiet;
+  TMatchLink link(play, quiet);
   link.SendShort(4, 1);
   link.SendLong(22, 0, 0, 1, 2);
   link.SendPosition(300, 300);

@@ -51,7 +51,8 @@ on() {  # on <copy> <command...>: runs a command against that copy's display
 
 start_copy() {
   local copy=$1
-  (cd "${folder[$copy]}" && DISPLAY=${display[$copy]} exec ./tarnwick >"${folder[$copy]}/game.log" 2>&1) &
+  # The debug log names every fish a copy made or heard of.
+  (cd "${folder[$copy]}" && DISPLAY=${display[$copy]} TARNWICK_LOG=debug exec ./tarnwick >"${folder[$copy]}/game.log" 2>&1) &
   pid[$copy]=$!
   window[$copy]=""
   for _ in $(seq 200); do
@@ -140,9 +141,23 @@ sleep 4
 shot host 6_level_1
 shot member 6_level_1
 
+# The same fish: the member has every fish the host made, with the same id, species, depth and
+# speed, in the same order; it may not have heard of the newest one yet.
+fish_of() { sed -n 's/^[0-9:.]* match: //p' "${folder[$1]}/game.log"; }
+made=$(fish_of host)
+heard=$(fish_of member)
+made_count=$(printf '%s' "$made" | grep -c . || true)
+heard_count=$(printf '%s' "$heard" | grep -c . || true)
+echo "level 1: the host made $made_count fish, the member has $heard_count"
+[ "$heard_count" -ge 1 ] || fail "the member has no fish from the host"
+[ "$heard_count" -ge $(( made_count - 2 )) ] || fail "the member has $heard_count of the host's $made_count fish"
+[ "$(printf '%s\n' "$made" | head -n "$heard_count")" = "$heard" ] || {
+  diff <(printf '%s\n' "$made") <(printf '%s\n' "$heard") | head -20
+  fail "the member's fish are not the host's"
+}
+
 # The same background: the sky and the shore above the water, where no fish swims and no boat
-# sails, are the same picture on both. (That the fish are the same shows in the two pictures;
-# they swim a frame or two apart, so they are looked at, not counted.)
+# sails, are the same picture on both.
 for copy in host member; do
   convert "$e2e_shots/match_${copy}_6_level_1.png" -crop 330x100+460+70 +repage "${folder[$copy]}/sky.png"
 done
