@@ -37,6 +37,7 @@ int ToButton(Uint8 sdlButton) {
 
 void TClickSeries::Press(int button, int clicks, bool inside) {
   if (button == 1) clickPending_ = inside && clicks % 2 == 1;
+  if (button == 2) rightRepeat_ = clicks % 2 == 0;
 }
 
 bool TClickSeries::Release(int button, bool inside) {
@@ -156,8 +157,9 @@ void TSdlEventLoop::DispatchPointer(const SDL_Event& event) {
     if (inside) form_.DXDraw1MouseDown(button, x, y);
     return;
   }
+  const bool heard = clicks_.ReleaseHeard(button);
   if (clicks_.Release(button, inside)) form_.DXDraw1Click(x, y);
-  form_.DXDraw1MouseUp(button, x, y);
+  if (heard) form_.DXDraw1MouseUp(button, x, y);
 }
 
 }  // namespace tw

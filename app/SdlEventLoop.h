@@ -21,9 +21,13 @@ class TClickSeries {
   void Press(int button, int clicks, bool inside);
   // A release of button; true when it completes a click.
   bool Release(int button, bool inside);
+  // Whether the game hears of a release of button at all. A right release acts as a click in
+  // the menus, so the release of a right double-click's second press is not passed on either.
+  bool ReleaseHeard(int button) const { return button != 2 || !rightRepeat_; }
 
  private:
   bool clickPending_ = false;
+  bool rightRepeat_ = false;  // the last right press was an even-numbered one of its series
 };
 
 class TSdlEventLoop {

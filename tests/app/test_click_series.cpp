@@ -52,5 +52,33 @@ TEST(ClickSeries, OnlyOddPressesOfASeriesAreClicks) {
   for (const Case& c : cases) EXPECT_EQ(Clicks(c.steps), c.clicks) << c.name;
 }
 
+// A right release acts as a click in the menus: a right double-click must not act twice either,
+// while every left release still reaches the game (it ends a held button).
+TEST(ClickSeries, TheSecondRightPressOfADoubleClickIsNotHeard) {
+  struct Case {
+    const char* name;
+    int button;
+    std::vector<int> presses;  // SDL's counts, each press released at once
+    std::vector<bool> heard;
+  };
+  const Case cases[] = {
+      {"right single", 2, {1}, {true}},
+      {"right double", 2, {1, 2}, {true, false}},
+      {"right triple", 2, {1, 2, 3}, {true, false, true}},
+      {"left double: both releases heard", 1, {1, 2}, {true, true}},
+      {"middle double", 3, {1, 2}, {true, true}},
+  };
+  for (const Case& c : cases) {
+    TClickSeries series;
+    std::vector<bool> heard;
+    for (int clicks : c.presses) {
+      series.Press(c.button, clicks, true);
+      heard.push_back(series.ReleaseHeard(c.button));
+      series.Release(c.button, true);
+    }
+    EXPECT_EQ(heard, c.heard) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tw
