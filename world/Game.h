@@ -52,7 +52,9 @@ struct TCatchEntry {
   std::uint16_t count = 0;   // still to catch
 };
 
-// What a match needs to hear about the world; outside a match every call does nothing.
+// What a match needs to hear about the world. The game holds one only while a session is open
+// (Match is null otherwise); the defaults below, which send nothing, serve links that listen to
+// part of it, as the tests' recorders do.
 class IMatchLink {
  public:
   virtual ~IMatchLink() = default;
