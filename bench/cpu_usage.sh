@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # CPU use of the running game, and of the X server that shows it, under a private Xvfb of
-# 1920 x 1080 with a window manager (openbox), music and sound off. Five cells:
+# 1920 x 1080 with a window manager (openbox), music and sound off. Six cells:
 #   window     menu   the 800 x 600 window, main menu, nothing moving
 #   window     play   the 800 x 600 window, level 1 in play (nobody at the keys)
+#   window     pause  the 800 x 600 window, level 1 paused
 #   fullscreen menu   desktop full screen, main menu
 #   fullscreen play   desktop full screen, level 1 in play
 #   fullscreen pause  desktop full screen, level 1 paused (a still play screen)
@@ -98,6 +99,6 @@ measure() {
 }
 
 echo "cpu over ${seconds} s per cell, Xvfb 1920x1080, window manager: $wm"
-for cell in "window menu" "window play" "fullscreen menu" "fullscreen play" "fullscreen pause"; do
+for cell in "window menu" "window play" "window pause" "fullscreen menu" "fullscreen play" "fullscreen pause"; do
   measure $cell
 done
