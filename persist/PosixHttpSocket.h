@@ -1,7 +1,7 @@
 #pragma once
-// The real HTTP socket: TCP over POSIX sockets, with a time limit on connecting, on every
-// write and on every wait for the server to say something, so a server that accepts and then
-// stays silent fails the request instead of freezing the game.
+// The real HTTP socket: TCP over POSIX sockets, with a time limit on connecting and one on each
+// request (sending it and reading the whole reply), so a server that accepts and then stays
+// silent, or answers a byte at a time, fails the request instead of freezing the game.
 #include "persist/HttpSocket.h"
 
 namespace tw {

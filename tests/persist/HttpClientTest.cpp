@@ -146,7 +146,9 @@ TEST(HttpClient, EveryOtherStatusAndEveryBrokenReplyFails) {
       ADD_FAILURE() << c.name << " succeeded";
     } catch (const THttpProtocolError& e) {
       EXPECT_EQ(e.code, c.code) << c.name;
-      if (c.code == 404) EXPECT_EQ(e.text, "gone");
+      if (c.code == 404) {
+        EXPECT_EQ(e.text, "gone");
+      }
     } catch (const THttpError&) {
       EXPECT_EQ(c.code, 0) << c.name;
     }
@@ -156,6 +158,16 @@ TEST(HttpClient, EveryOtherStatusAndEveryBrokenReplyFails) {
 TEST(HttpClient, ASilentServerTimesOut) {
   TLoopbackServer server(Steps{{"", false, true}});
   TPosixHttpSocket socket(200);
+  TIdHTTP http(socket);
+  EXPECT_THROW(http.Get(server.Base() + "/"), THttpError);
+}
+
+TEST(HttpClient, AReplyTrickledAByteAtATimeRunsOutOfTime) {
+  // Every byte comes well within the time limit, but the whole reply would take about 3 s: the
+  // request has 300 ms in all, however often the server says something.
+  const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 120\r\n\r\n" + std::string(120, 'x');
+  TLoopbackServer server(Steps{{reply, true, false, 20}});
+  TPosixHttpSocket socket(300);
   TIdHTTP http(socket);
   EXPECT_THROW(http.Get(server.Base() + "/"), THttpError);
 }

@@ -23,6 +23,7 @@ class TLoopbackServer {
     std::string reply;   // sent as it stands
     bool close = false;  // close the connection after the reply
     bool silent = false; // never answer (the connection stays open)
+    int trickleMs = 0;   // > 0: the reply goes a byte at a time, this far apart
   };
 
   explicit TLoopbackServer(std::vector<TStep> steps) : steps_(std::move(steps)) {
@@ -91,7 +92,14 @@ class TLoopbackServer {
           while (!stop_) ::usleep(10000);
           break;
         }
-        ::send(fd, step.reply.data(), step.reply.size(), MSG_NOSIGNAL);
+        if (step.trickleMs > 0) {
+          for (std::size_t i = 0; i < step.reply.size() && !stop_; ++i) {
+            if (::send(fd, step.reply.data() + i, 1, MSG_NOSIGNAL) != 1) break;
+            ::usleep(useconds_t(step.trickleMs) * 1000);
+          }
+        } else {
+          ::send(fd, step.reply.data(), step.reply.size(), MSG_NOSIGNAL);
+        }
         open = !step.close;
       }
       ::close(fd);
