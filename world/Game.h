@@ -53,28 +53,28 @@ struct TCatchEntry {
 };
 
 // What a match needs to hear about the world. The game holds one only while a session is open
-// (Match is null otherwise); the defaults below, which send nothing, serve links that listen to
-// part of it, as the tests' recorders do.
+// (Match is null otherwise); app/MatchLink.h is the game's.
 class IMatchLink {
  public:
   virtual ~IMatchLink() = default;
   // True while a peer session is open.
-  virtual bool SessionOpen() const { return false; }
+  virtual bool SessionOpen() const = 0;
   // True when this peer hosts the open session.
-  virtual bool IsHost() const { return false; }
+  virtual bool IsHost() const = 0;
   // Name of the session member at a position of the member list (empty when none).
-  virtual std::string MemberName(int index) const { return {}; }
-  virtual void FishSpawn(std::uint8_t id, std::uint8_t species, std::uint16_t y, std::int8_t speed) {}
-  virtual void FishHooked(std::uint8_t id) {}
-  virtual void ObjectSpawn(std::uint8_t id, std::uint8_t kind, std::int8_t speed, std::uint16_t pos) {}
-  virtual void ObjectHooked(std::uint8_t id) {}
-  virtual void PlayerPosition(std::int16_t x, std::int16_t hookY) {}
+  virtual std::string MemberName(int index) const = 0;
+  // A fish or object this copy made, and one of them hooked here; this boat's position.
+  virtual void FishSpawn(std::uint8_t id, std::uint8_t species, std::uint16_t y, std::int8_t speed) = 0;
+  virtual void FishHooked(std::uint8_t id) = 0;
+  virtual void ObjectSpawn(std::uint8_t id, std::uint8_t kind, std::int8_t speed, std::uint16_t pos) = 0;
+  virtual void ObjectHooked(std::uint8_t id) = 0;
+  virtual void PlayerPosition(std::int16_t x, std::int16_t hookY) = 0;
   // Closes the session; errors are the caller's to swallow.
-  virtual void CloseSession() {}
+  virtual void CloseSession() = 0;
   // Sends a 5-byte message (code, value) / a 12-byte message (code, a, b, c, d) to every other
   // member; nothing goes out while no session is open.
-  virtual void SendShort(std::uint8_t code, std::uint8_t value) {}
-  virtual void SendLong(std::uint8_t code, std::uint8_t a, std::uint8_t b, std::uint16_t c, std::uint32_t d) {}
+  virtual void SendShort(std::uint8_t code, std::uint8_t value) = 0;
+  virtual void SendLong(std::uint8_t code, std::uint8_t a, std::uint8_t b, std::uint16_t c, std::uint32_t d) = 0;
 
   // Message codes the game rules and the input handlers send.
   static constexpr std::uint8_t kScoreQuery = 3;

@@ -13,6 +13,7 @@
 #include "world/Chk.h"
 #include "world/MenuB.h"
 #include "world/Table.h"
+#include "tests/world/QuietMatchLink.h"
 
 namespace tw {
 namespace {
@@ -417,7 +418,7 @@ TEST_F(Frame, MatchResultsRebuildWhenDirtyAndEverySecondFromTheTimer) {
   form.players[0]->Score.Add(100);  // 140: ahead now, but nobody marked the table
   Step();
   EXPECT_EQ(form.resultsTable.rows[0].name, "Deckhand");
-  struct TReports : IMatchLink {
+  struct TReports : TQuietMatchLink {
     void SendLong(std::uint8_t code, std::uint8_t a, std::uint8_t b, std::uint16_t c, std::uint32_t d) override {
       sent.push_back({code, a, b, c, d});
     }

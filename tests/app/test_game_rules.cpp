@@ -16,6 +16,7 @@
 #include "world/Player.h"
 #include "world/Table.h"
 #include "world/ToDoFish.h"
+#include "tests/world/QuietMatchLink.h"
 
 namespace tw {
 namespace {
@@ -252,7 +253,7 @@ namespace tw {
 namespace {
 
 // A session this game hosts; records the messages sent.
-struct THostedMatch : IMatchLink {
+struct THostedMatch : TQuietMatchLink {
   bool SessionOpen() const override { return true; }
   bool IsHost() const override { return true; }
   void SendShort(std::uint8_t code, std::uint8_t value) override { sent.push_back(std::to_string(code) + ":" + std::to_string(value)); }

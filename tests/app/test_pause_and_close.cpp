@@ -9,6 +9,7 @@
 #include "world/Ask.h"
 #include "world/FonB.h"
 #include "world/Player.h"
+#include "tests/world/QuietMatchLink.h"
 
 namespace tw {
 namespace {
@@ -132,7 +133,7 @@ TEST(CloseBox, NeverInterruptsAGameOrAQuestion) {
 }
 
 // Records whether the session was closed.
-struct TClosingMatch : IMatchLink {
+struct TClosingMatch : TQuietMatchLink {
   bool open = true;
   bool SessionOpen() const override { return open; }
   void CloseSession() override { open = false; }

@@ -25,6 +25,7 @@
 #include "world/Udochka.h"
 #include "world/Table.h"
 #include "world/Chk.h"
+#include "tests/world/QuietMatchLink.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ tw::TPlayer& AddRoomMember(tw::TForm1& form, const char* name, std::uint8_t stat
 constexpr const char* kCrew[] = {"Skipper", "Deckhand", "Helmsman", "Cook", "Bosun", "Lookout"};
 
 // A session that is open as far as the screens ask, so that the names over the boats show.
-class TShownSession : public tw::IMatchLink {
+class TShownSession : public tw::TQuietMatchLink {
  public:
   bool SessionOpen() const override { return true; }
 };

@@ -27,6 +27,7 @@
 #include "world/MenuB.h"
 #include "world/NewLogo.h"
 #include "world/NewName.h"
+#include "tests/world/QuietMatchLink.h"
 
 namespace tw::test {
 
@@ -61,7 +62,7 @@ class TRecordingGame : public TGame {
 };
 
 // A session link that records the short messages sent.
-class TRecordingMatch : public IMatchLink {
+class TRecordingMatch : public TQuietMatchLink {
  public:
   bool SessionOpen() const override { return true; }
   bool IsHost() const override { return host; }

@@ -14,6 +14,7 @@
 #include "world/MenuB.h"
 #include "world/NewLogo.h"
 #include "world/NewName.h"
+#include "tests/world/QuietMatchLink.h"
 
 namespace tw {
 namespace {
@@ -262,7 +263,7 @@ TEST_F(Screens, QuestionBoxSitsByItsSceneAndStartsOnYes) {
   }
 }
 
-class FailingSession : public IMatchLink {
+class FailingSession : public TQuietMatchLink {
  public:
   bool SessionOpen() const override { return open; }
   void CloseSession() override {

@@ -10,12 +10,13 @@
 #include "world/Fish.h"
 #include "world/Kruk.h"
 #include "world/Player.h"
+#include "tests/world/QuietMatchLink.h"
 
 namespace tw {
 namespace {
 
 // Records what the fish tell the other members of a match.
-class TFishMatch : public IMatchLink {
+class TFishMatch : public TQuietMatchLink {
  public:
   bool SessionOpen() const override { return true; }
   bool IsHost() const override { return host; }

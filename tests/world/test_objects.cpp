@@ -7,12 +7,13 @@
 #include "world/Kruk.h"
 #include "world/Objcts.h"
 #include "world/Player.h"
+#include "tests/world/QuietMatchLink.h"
 
 namespace tw {
 namespace {
 
 // Records what the objects tell the other members of a match.
-class TObjectMatch : public IMatchLink {
+class TObjectMatch : public TQuietMatchLink {
  public:
   bool SessionOpen() const override { return true; }
   bool IsHost() const override { return host; }

@@ -9,12 +9,13 @@
 #include "world/Leska.h"
 #include "world/Player.h"
 #include "world/Udochka.h"
+#include "tests/world/QuietMatchLink.h"
 
 namespace tw {
 namespace {
 
 // Records what the boat tells the other members.
-class TRecordedMatch : public IMatchLink {
+class TRecordedMatch : public TQuietMatchLink {
  public:
   std::string MemberName(int index) const override { return index < int(names.size()) ? names[std::size_t(index)] : ""; }
   void PlayerPosition(std::int16_t x, std::int16_t hookY) override { positions.push_back({x, hookY}); }
