@@ -88,13 +88,23 @@ wait_scene() {
   reaches_scene "$1" "${2:-10}" || fail "the scene is \"$(scene_now)\" after ${2:-10} s, not $1"
 }
 
+# How many key releases the game has seen so far.
+keys_seen() { grep -c ' input: key ' "$e2e_folder/game.log" 2>/dev/null || true; }
+
 # Presses a key until the scene becomes one of a|b|...: a key that arrives before the game
-# takes the focus is lost, and is sent again after 3 s. Fails after five tries (or as many as
-# the third argument says). Only for keys that do nothing where they are not wanted.
+# takes the focus is lost, and is sent again. A key is sent again only once the game has seen
+# the last one (or has not seen it for 10 s: then it was lost), so a loaded machine that is slow
+# to take a key never gets it twice. Fails after five tries (or as many as the third argument
+# says). Only for keys that do nothing where they are not wanted.
 press_for_scene() {
-  local scene=$1 key=$2
+  local scene=$1 key=$2 seen
   for _ in $(seq "${3:-5}"); do
+    seen=$(keys_seen)
     keys "$key"
+    for _ in $(seq 100); do
+      [ "$(keys_seen)" -gt "$seen" ] && break
+      sleep 0.1
+    done
     reaches_scene "$scene" 3 && return 0
   done
   fail "$key did not lead to the scene $scene (it is \"$(scene_now)\")"
@@ -228,14 +238,21 @@ quit_to_name_entry() {
     start_game
     sleep 1
     [ "$game" = 1 ] && e2e_shot "${1}_5_level"
+    # The first level's clock is short: on a slow machine it can run out during the strokes,
+    # and the game ends by itself.
     for stroke in $(seq 8); do
+      [ "$(scene_now)" = Game ] || break
       hold Down 0.7
       sleep 0.6
     done
     # A level completed during the strokes counts its bonus and shows the next level's banner
     # first: Escape asks only once play is back.
-    press_for_scene 'ExitGame\?' Escape 10
-    press_for_scene 'GameOver|GameOver2|EnterName|Menu' Return
+    if [ "$(scene_now)" = Game ]; then
+      press_for_scene 'ExitGame\?|GameOver|GameOver2|EnterName|Menu' Escape 10
+    fi
+    if [ "$(scene_now)" = 'ExitGame?' ]; then
+      press_for_scene 'GameOver|GameOver2|EnterName|Menu' Return
+    fi
     wait_scene 'EnterName|Menu' 30
     [ "$(scene_now)" = EnterName ] && { wait_entry_drawn "$1"; return 0; }
     echo "game $game caught nothing; playing again"
