@@ -387,15 +387,19 @@ void TForm1::DXPlay1Message(const TDXPlayPlayer& from, const void* data, int dat
                       std::span(static_cast<const std::uint8_t*>(data), std::size_t(dataSize)));
 }
 
+void TForm1::LogMember(const TDXPlayPlayer& player, std::string_view what) const {
+  if (!platform.log.Enabled(TLogLevel::Debug)) return;
+  platform.log.Debug("net", "member " + std::to_string(player.ID()) + " (" + player.Name() + ") " + std::string(what) +
+                                " in " + std::string(sceneName.Name()));
+}
+
 void TForm1::DXPlay1AddPlayer(const TDXPlayPlayer& player) {
-  platform.log.Debug("net", "member " + std::to_string(player.ID()) + " (" + player.Name() + ") joined in " +
-                                std::string(sceneName.Name()));
+  LogMember(player, "joined");
   Lobby.MemberArrived(player);
 }
 
 void TForm1::DXPlay1DeletePlayer(const TDXPlayPlayer& player) {
-  platform.log.Debug("net", "member " + std::to_string(player.ID()) + " (" + player.Name() + ") left in " +
-                                std::string(sceneName.Name()));
+  LogMember(player, "left");
   Lobby.MemberLeft(player);
 }
 

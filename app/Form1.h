@@ -233,6 +233,8 @@ class TForm1 : public TFormParts, public TGame {
   bool LoadConfigFile();
   // Loads the two picture archives, timing each for the log.
   void LoadArchives();
+  // The debug log's line for a member that joined or left ("member 3 (BOB) left in MP2").
+  void LogMember(const TDXPlayPlayer& player, std::string_view what) const;
 
   IMusicPlayer* music_ = nullptr;  // none: the platform has no audio
   TPostedKeys postedKeys_;
@@ -240,7 +242,6 @@ class TForm1 : public TFormParts, public TGame {
   bool terminated_ = false;
   bool created_ = false;
   std::string_view loggedScene_;  // the scene LogSceneChange last wrote; empty before the first
-
   bool keepConfigFile_ = false;  // Config.cfg is there but unreadable: never write over it
 };
 

@@ -185,7 +185,7 @@ start_game() {
 # must let any catch in); fails after four games without a catch. Screenshots go to
 # e2e-shots/<prefix>_5_level.png, <prefix>_6_reeling.png and <prefix>_7_game_over_<n>.png.
 play_to_name_entry() {
-  local game step seen over
+  local game over
   for game in 1 2 3 4; do
     cursor_on_seven
     start_game
@@ -194,13 +194,9 @@ play_to_name_entry() {
     # Fish in the water: lower the hook through them and reel in for a while, then let the
     # clock run out. A level completed on the way only means a longer game.
     over=""
-    for step in $(seq 20); do
-      [ "$(scene_now)" = Game ] || break
-      # Short strokes through the upper water, where the hook rises through more fish.
-      hold Down 0.7
-      sleep 0.6
-      [ "$step" = 3 ] && [ "$game" = 1 ] && e2e_shot "${1}_6_reeling"
-    done
+    hook_strokes 3
+    [ "$game" = 1 ] && e2e_shot "${1}_6_reeling"
+    hook_strokes 17
     # The clock runs out; the GAME OVER banner, then the name entry or the menu.
     for _ in $(seq 120); do
       [[ "$(scene_now)" =~ ^(EnterName|Menu)$ ]] && break
@@ -218,6 +214,17 @@ play_to_name_entry() {
   fail "four games and not one catch: no name entry"
 }
 
+# Up to n short strokes of the hook through the upper water, where it rises through more fish.
+# They stop when the level has ended: the first level's clock is short, and on a slow machine
+# it can run out during them.
+hook_strokes() {
+  for _ in $(seq "$1"); do
+    [ "$(scene_now)" = Game ] || return 0
+    hold Down 0.7
+    sleep 0.6
+  done
+}
+
 # The name entry is on screen (its scene may come a frame before its picture).
 wait_entry_drawn() {
   for _ in $(seq 25); do
@@ -232,19 +239,13 @@ wait_entry_drawn() {
 # game at once; a game that caught nothing goes back to the menu and is played again. Fails
 # after six games without a catch. The level's screenshot goes to e2e-shots/<prefix>_5_level.png.
 quit_to_name_entry() {
-  local game stroke
+  local game
   for game in 1 2 3 4 5 6; do
     cursor_on_seven
     start_game
     sleep 1
     [ "$game" = 1 ] && e2e_shot "${1}_5_level"
-    # The first level's clock is short: on a slow machine it can run out during the strokes,
-    # and the game ends by itself.
-    for stroke in $(seq 8); do
-      [ "$(scene_now)" = Game ] || break
-      hold Down 0.7
-      sleep 0.6
-    done
+    hook_strokes 8
     # A level completed during the strokes counts its bonus and shows the next level's banner
     # first: Escape asks only once play is back.
     if [ "$(scene_now)" = Game ]; then
