@@ -3,18 +3,17 @@
 #include <httplib.h>
 
 #include <chrono>
-#include <random>
 #include <string_view>
 #include <vector>
 
 #include "server/ScorePages.h"
 #include "server/SubmissionCodec.h"
+#include "server/TokenSource.h"
 
 namespace tw::scores {
 namespace {
 
 constexpr int kTableRows = 100;
-constexpr std::size_t kTokenLength = 20;
 constexpr std::size_t kMaxLoggedTarget = 200;
 
 // The query's parts: "a&b=1" -> {"a", ""}, {"b", "1"}; taken as they stand (the game sends
@@ -41,20 +40,6 @@ const std::string_view* Find(const std::vector<std::pair<std::string_view, std::
   for (const auto& part : parts)
     if (part.first == name) return &part.second;
   return nullptr;
-}
-
-std::string NewToken() {
-  // Unpredictable: from the system's random source, one generator per thread.
-  static constexpr std::string_view kLetters = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
-  thread_local std::mt19937_64 generator{[] {
-    std::random_device device;
-    std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
-    return std::mt19937_64(seed);
-  }()};
-  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
-  std::string token;
-  for (std::size_t i = 0; i < kTokenLength; ++i) token += kLetters[pick(generator)];
-  return token;
 }
 
 void Answer(httplib::Response& response, int status, const std::string& text) {
@@ -131,6 +116,8 @@ void TScoresService::Route() {
       const auto submission = ParseSubmission(*plain, why);
       if (!submission) return Answer(response, 400, "ERROR|" + why + "|");
       if (submission->key != options_.key) return Answer(response, 400, "ERROR|bad key|");
+      if (const auto why = ImpossibleScore(submission->score, options_.maxScore))
+        return Answer(response, 400, "ERROR|" + *why + "|");
       const TScoreRow row{submission->name, submission->score, submission->add, now, request.remote_addr};
       if (!store_.StoreScore(submission->token, now, row)) return Answer(response, 400, "ERROR|bad token|");
       return Answer(response, 200, "OK|stored|");
@@ -158,11 +145,22 @@ void TScoresService::Route() {
 
   http_->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
     if (!options_.log) return;
-    std::string target = request.target.substr(0, kMaxLoggedTarget);
-    for (char& c : target)
-      if (static_cast<unsigned char>(c) < ' ' || c == 0x7f) c = '?';
-    options_.log(request.remote_addr + " " + request.method + " " + target + " " + std::to_string(response.status));
+    if (!LogRequest(response.status >= 400 && response.status < 500)) return;
+    options_.log(CleanForLog(request.remote_addr, 64) + " " + CleanForLog(request.method, 16) + " " +
+                 CleanForLog(request.target, kMaxLoggedTarget) + " " + std::to_string(response.status));
   });
+}
+
+bool TScoresService::LogRequest(bool refused) {
+  TRefusalLog::TVerdict verdict;
+  {
+    std::lock_guard lock(refusalsMutex_);
+    verdict = refusals_.Note(options_.now(), refused);
+  }
+  if (verdict.unlogged > 0)
+    options_.log(std::to_string(verdict.unlogged) + " more refused requests not logged since " +
+                 std::to_string(verdict.intervalStart));
+  return !refused || verdict.logThis;
 }
 
 }  // namespace tw::scores

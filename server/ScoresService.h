@@ -10,9 +10,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
+#include "server/LogText.h"
 #include "server/RateLimiter.h"
+#include "server/ScoreRules.h"
 #include "server/ScoreStore.h"
 
 namespace httplib {
@@ -27,6 +30,7 @@ struct TServiceOptions {
   int requestsPerMinute = 60;  // per client address; 0: no limit
   int penaltySeconds = 300;    // how long a client over the limit is refused
   int threads = 16;
+  std::uint32_t maxScore = kScoreCeiling;  // submissions above it are refused
   // The clock, seconds since 1970 (tests move it).
   std::function<std::int64_t()> now;
   // Where the request log goes; none: no log.
@@ -50,10 +54,15 @@ class TScoresService {
 
  private:
   void Route();
+  // Whether this request gets its log line (refused ones are sampled); logs the count of the
+  // refusals left out when their interval ends.
+  bool LogRequest(bool refused);
 
   IScoreStore& store_;
   TServiceOptions options_;
   TRateLimiter limiter_;
+  std::mutex refusalsMutex_;
+  TRefusalLog refusals_{20, 60};  // refused requests: 20 lines a minute, the rest counted
   std::unique_ptr<httplib::Server> http_;
 };
 

@@ -77,7 +77,7 @@ std::optional<TSubmission> ParseSubmission(std::string_view plain, std::string& 
   const auto type = TakeField(rest, "type", false);
   if (!type || *type != "0") return fail("bad type");
   const auto name = TakeField(rest, "name", false);
-  if (!name || name->empty() || name->size() > 12 || !LettersAndDigits(*name)) return fail("bad name");
+  if (!name || name->size() > 12 || !LettersAndDigits(*name)) return fail("bad name");
   const auto score = TakeField(rest, "score", false);
   if (!score || score->empty() || score->size() > 10 ||
       !std::all_of(score->begin(), score->end(), [](char c) { return c >= '0' && c <= '9'; }) ||
@@ -94,7 +94,7 @@ std::optional<TSubmission> ParseSubmission(std::string_view plain, std::string& 
   if (!add || add->size() > 10 || !LettersAndDigits(*add)) return fail("bad add");
   const auto fill = TakeField(rest, "z", true);
   if (!fill || fill->size() > 4 || fill->find_first_not_of('0') != std::string_view::npos) return fail("bad fill");
-  s.name = std::string(*name);
+  s.name = std::string(!name->empty() ? *name : !add->empty() ? *add : kNamelessPlayer);
   s.score = std::uint32_t(value);
   s.key = (*key)[0];
   s.token = std::string(*token);

@@ -1,6 +1,7 @@
 // tarnwick-scores: the world high-score server of Tarnwick.
 //   tarnwick-scores --port N [--bind ADDR] [--db FILE | --postgres URI] [--key LETTER]
 //                   [--rate N] [--threads N]
+//   tarnwick-scores admin ...   the operator's commands (server/AdminCommand.h)
 // Logs one line per request to stderr; SIGTERM or SIGINT end it cleanly with status 0.
 #include <pthread.h>
 #include <signal.h>
@@ -10,10 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iostream>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "server/AdminCommand.h"
 #include "server/ScoresService.h"
 
 namespace {
@@ -83,6 +86,8 @@ void Log(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "admin")
+    return tw::scores::RunAdminCommand({argv + 2, argv + argc}, std::cout, std::cerr);
   const TArguments arguments = Parse(argc, argv);
 
   // The signals go to one waiting thread only: the request threads started below inherit the
@@ -96,7 +101,7 @@ int main(int argc, char** argv) {
 
   try {
     auto store = arguments.postgres.empty() ? tw::scores::OpenSqliteStore(arguments.db)
-                                            : tw::scores::OpenPostgresStore(arguments.postgres);
+                                            : tw::scores::OpenPostgresStore(arguments.postgres, {arguments.threads});
     tw::scores::TServiceOptions options;
     options.key = arguments.key;
     options.requestsPerMinute = arguments.rate;

@@ -45,7 +45,7 @@ TEST_P(BothStores, ACheckThenASubmissionStoresOneRowAndTheTokenWorksOnce) {
   EXPECT_GE(token.size(), 16u);
 
   const std::string submission =
-      service.Server().SubmissionAddress(encodeSubmission(SubmissionText("Rules", 4321, 'K', token, "Opts")));
+      service.Server().SubmissionAddress(encodeSubmission(SubmissionText("Rules", 4320, 'K', token, "Opts")));
   EXPECT_EQ(http.Get(submission), "OK|stored|");
   try {
     http.Get(submission);  // the same token again
@@ -57,7 +57,7 @@ TEST_P(BothStores, ACheckThenASubmissionStoresOneRowAndTheTokenWorksOnce) {
   const auto rows = store->Best(100);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].name, "Rules");
-  EXPECT_EQ(rows[0].score, 4321u);
+  EXPECT_EQ(rows[0].score, 4320u);
   EXPECT_EQ(rows[0].add, "Opts");
   EXPECT_EQ(rows[0].address, "127.0.0.1");
   EXPECT_EQ(rows[0].time, service.now.load());
@@ -78,7 +78,9 @@ TEST_P(BothStores, EveryMalformedOrUnauthorisedSubmissionStoresNothing) {
       {"forged token", [&] { return Submit(http, server, "Rules", 10, 'K', &forged); }},
       {"name too long", [&] { return Submit(http, server, "ThirteenChars", 10); }},
       {"name with markup", [&] { return Submit(http, server, "<b>", 10); }},
-      {"empty name", [&] { return Submit(http, server, "", 10); }},
+      {"forged top score", [&] { return Submit(http, server, "Rules", 4294967295u); }},
+      {"score above the ceiling", [&] { return Submit(http, server, "Rules", kScoreCeiling + 5); }},
+      {"score no game can make", [&] { return Submit(http, server, "Rules", 1234); }},
       {"letter outside the alphabet", [&] {
          http.Get(server.CheckAddress());
          try {
@@ -112,6 +114,24 @@ TEST_P(BothStores, EveryMalformedOrUnauthorisedSubmissionStoresNothing) {
   };
   for (const Case& c : cases) EXPECT_EQ(c.send(), "400") << c.name;
   EXPECT_TRUE(store->Best(100).empty());
+}
+
+// What the sender sees cannot tell a blocked sender from a stored one; a nameless entry is kept.
+TEST_P(BothStores, BlockedSendersAreAnsweredAsStoredAndNamelessEntriesAreKept) {
+  TRunningService service(*store, Unlimited());
+  TPosixHttpSocket socket;
+  TIdHTTP http(socket);
+  const TScoreServer server = service.Server();
+  ASSERT_TRUE(store->Block(TBlockKind::Name, "Cheat", 0));
+  EXPECT_EQ(Submit(http, server, "Cheat", 9995), "OK|stored|");
+  EXPECT_EQ(Submit(http, server, "", 120), "OK|stored|");
+  ASSERT_TRUE(store->Block(TBlockKind::Address, "127.0.0.1", 0));
+  EXPECT_EQ(Submit(http, server, "Fair", 50), "OK|stored|");
+
+  const auto rows = store->Best(100);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].name, "Opts");  // the sender's options name stands in for the empty one
+  EXPECT_EQ(rows[0].score, 120u);
 }
 
 TEST_P(BothStores, TheTablePageListsTheBestFirstWithNamesEscaped) {
@@ -148,7 +168,7 @@ TEST_P(BothStores, TwoHundredSubmissionsFromEightClientsAtOnceAreAllStoredOnce) 
       TPosixHttpSocket socket;
       TIdHTTP http(socket);
       for (int i = 0; i < 25; ++i)
-        if (Submit(http, server, "P" + std::to_string(c) + "x" + std::to_string(i), std::uint32_t(c * 100 + i)) ==
+        if (Submit(http, server, "P" + std::to_string(c) + "x" + std::to_string(i), std::uint32_t(c * 1000 + i * 5)) ==
             "OK|stored|")
           ++stored;
     });

@@ -4,6 +4,7 @@
 // HTTP client to talk to it.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <atomic>
@@ -55,6 +56,24 @@ class TScratchDatabase {
   std::unique_ptr<IScoreStore> Open() const {
     return backend_ == "sqlite" ? OpenSqliteStore(path_.string()) : OpenPostgresStore(uri_);
   }
+  const std::string& Uri() const { return uri_; }
+  // Runs sql (several statements) on the database beside any store, as another program would.
+  void Exec(const std::string& sql) const {
+    if (backend_ == "sqlite") {
+      sqlite3* db = nullptr;
+      sqlite3_open(path_.string().c_str(), &db);
+      char* message = nullptr;
+      if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK)
+        ADD_FAILURE() << sql << ": " << (message ? message : "");
+      sqlite3_free(message);
+      sqlite3_close(db);
+    } else {
+      Admin("SET search_path = " + schema_ + "; " + sql);
+    }
+  }
+  const std::string& Backend() const { return backend_; }
+  std::string SqlitePath() const { return path_.string(); }
+  std::string PostgresSchema() const { return schema_; }
   // The program's command-line options for this database.
   std::vector<std::string> Options() const {
     if (backend_ == "sqlite") return {"--db", path_.string()};
@@ -62,15 +81,19 @@ class TScratchDatabase {
   }
 
  private:
+  // Runs sql on the PostgreSQL server as its administrator.
+ public:
   static void Admin(const std::string& sql) {
     PGconn* connection = PQconnectdb(PostgresUri().c_str());
     PGresult* result = PQexec(connection, sql.c_str());
-    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
     const std::string why = PQresultErrorMessage(result);
     PQclear(result);
     PQfinish(connection);
     if (!ok) ADD_FAILURE() << sql << ": " << why;
   }
+
+ private:
 
   std::string backend_;
   std::filesystem::path path_;

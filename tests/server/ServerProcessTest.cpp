@@ -136,7 +136,7 @@ TEST(ServerProcess, TwoServersOnOnePostgresDatabaseTakeEachOthersTokensOnce) {
   TPosixHttpSocket socket;
   TIdHTTP http(socket);
   const std::string token = CutToken(http.Get(first.Server().CheckAddress()));
-  const std::string encoded = encodeSubmission(SubmissionText("Shared", 77, 'K', token, ""));
+  const std::string encoded = encodeSubmission(SubmissionText("Shared", 75, 'K', token, ""));
   EXPECT_EQ(http.Get(second.Server().SubmissionAddress(encoded)), "OK|stored|");
   EXPECT_THROW(http.Get(first.Server().SubmissionAddress(encoded)), THttpProtocolError);
   EXPECT_THROW(http.Get(second.Server().SubmissionAddress(encoded)), THttpProtocolError);

@@ -38,7 +38,6 @@ TEST(SubmissionCodec, TakesOnlyWellFormedTexts) {
   auto filled = [](std::string text) { return text + std::string((5 - text.size() % 5) % 5, '0'); };
   for (const char* bad : {
            "type=1|name=Al|score=1234|key=T|p=XY|add=|z=",
-           "type=0|name=|score=1234|key=T|p=XY|add=|z=",
            "type=0|name=A l|score=1234|key=T|p=XY|add=|z=",
            "type=0|name=Al|score=-1234|key=T|p=XY|add=|z=",
            "type=0|name=Al|score=4294967296|key=T|p=XY|add=|z=",
@@ -55,6 +54,17 @@ TEST(SubmissionCodec, TakesOnlyWellFormedTexts) {
     EXPECT_FALSE(ParseSubmission(filled(bad), why)) << bad;
   }
   EXPECT_FALSE(ParseSubmission("type=0|name=Al|score=1234|key=T|p=XY|add=|z=00", why)) << "not a multiple of 5";
+}
+
+// Enter without a name is a real entry: it goes under the options name, or a placeholder.
+TEST(SubmissionCodec, AnEmptyNameTakesTheOptionsNameOrThePlaceholder) {
+  std::string why;
+  const auto withOptions = ParseSubmission(SubmissionText("", 1230, 'T', "XY", "Opts"), why);
+  ASSERT_TRUE(withOptions) << why;
+  EXPECT_EQ(withOptions->name, "Opts");
+  const auto without = ParseSubmission(SubmissionText("", 1230, 'T', "XY", ""), why);
+  ASSERT_TRUE(without) << why;
+  EXPECT_EQ(without->name, kNamelessPlayer);
 }
 
 // Random damage to good submissions, both to the letters and to the text under them: nothing
@@ -93,8 +103,10 @@ TEST(SubmissionCodec, SurvivesDamagedSubmissions) {
     const auto submission = ParseSubmission(*plain, why);
     if (!submission) continue;
     ++taken;
-    ASSERT_EQ(SubmissionText(submission->name, submission->score, submission->key, submission->token,
-                             submission->add),
+    // A nameless entry is filed under another name; the text still had none.
+    const bool nameless = plain->find("|name=|") != std::string::npos;
+    ASSERT_EQ(SubmissionText(nameless ? "" : submission->name, submission->score, submission->key,
+                             submission->token, submission->add),
               *plain);
   }
   EXPECT_GT(taken, 0);  // some damage leaves a good submission (a changed digit, say)
