@@ -61,20 +61,24 @@ TEST(SqliteStore, WritesFailWithinTheirDeadlineWhileAnotherConnectionHoldsTheLoc
 // A read does not queue behind a write that is waiting for the file's lock.
 TEST(SqliteStore, ReadsDoNotWaitForAWriteThatWaitsForTheLock) {
   TScratchDatabase database("sqlite");
-  auto store = OpenSqliteStore(database.SqlitePath(), {std::chrono::seconds(60)});
+  auto store = OpenSqliteStore(database.SqlitePath(), {std::chrono::seconds(20)});
   store->IssueToken("t", 0, 100);
   ASSERT_TRUE(store->StoreScore("t", 1, {"Ann", 500, "", 1, "a"}));
 
   TSqliteWriteLock lock(database.SqlitePath());
-  std::atomic<bool> writing{false}, written{false};
+  std::atomic<bool> writing{false}, finished{false}, written{false};
   std::thread writer([&] {
     writing = true;
-    store->IssueToken("w", 0, 100);  // waits for the lock, up to a minute
-    written = true;
+    try {
+      store->IssueToken("w", 0, 100);  // waits for the lock, up to its deadline
+      written = true;
+    } catch (const TStoreError&) {
+    }
+    finished = true;
   });
   while (!writing) std::this_thread::yield();
-  for (int i = 0; i < 20; ++i) ASSERT_EQ(store->Best(10).size(), 1u);
-  EXPECT_FALSE(written) << "the reads waited for the write";
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(store->Best(10).size(), 1u);
+  EXPECT_FALSE(finished) << "the reads waited for the write";
   lock.Release();  // now the write goes through
   writer.join();
   EXPECT_TRUE(written);
