@@ -43,7 +43,7 @@ int Pairs(const tw::TScoreServer& server, int clients, double seconds) {
       tw::TPosixHttpSocket socket;
       tw::TIdHTTP http(socket);
       for (std::uint32_t i = 0; Clock::now() < end; ++i)
-        (SendPair(http, server, "B" + std::to_string(c) + "x" + std::to_string(i), i) ? stored : failed)++;
+        (SendPair(http, server, "B" + std::to_string(c) + "x" + std::to_string(i), i * 5) ? stored : failed)++;
     });
   }
   for (auto& t : threads) t.join();
@@ -59,7 +59,7 @@ int Latency(const tw::TScoreServer& server, int count) {
     tw::TPosixHttpSocket socket;
     tw::TIdHTTP http(socket);  // a fresh client: a new connection, as after a game
     const auto start = Clock::now();
-    if (!SendPair(http, server, "Lat" + std::to_string(i), std::uint32_t(i))) return 1;
+    if (!SendPair(http, server, "Lat" + std::to_string(i), std::uint32_t(i) * 5)) return 1;
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
   std::sort(ms.begin(), ms.end());
