@@ -50,6 +50,14 @@ const char* const kBest =
 const char* const kLatest =
     "SELECT name, score, add_name, submitted, address, id FROM scores ORDER BY submitted DESC, id DESC LIMIT $1";
 
+const char* const kDropExpiredTokens = "DELETE FROM tokens WHERE expires <= $1";
+const char* const kInsertToken = "INSERT INTO tokens(token, expires) VALUES($1, $2)";
+
+// The statements of every request, prepared on each connection under these names.
+const std::pair<const char*, const char*> kPrepared[] = {
+    {"drop_expired", kDropExpiredTokens}, {"insert_token", kInsertToken}, {"store_score", kStoreScore},
+    {"best", kBest}};
+
 // A query result, cleared with its owner.
 class TResult {
  public:
@@ -90,7 +98,6 @@ class TPostgresStore : public IScoreStore {
         PGconn* connection = slots_.back().connection;
         if (PQstatus(connection) != CONNECTION_OK)
           throw TStoreError("cannot connect to PostgreSQL: " + Reason(nullptr, connection));
-        Prepare(connection);
       }
       // Quiet the server's notices ("relation already exists") on every start but the first.
       PGconn* first = slots_.front().connection;
@@ -101,6 +108,7 @@ class TPostgresStore : public IScoreStore {
            "CREATE UNIQUE INDEX IF NOT EXISTS scores_name ON scores(name); COMMIT;")
               .c_str(),
           {}, PGRES_COMMAND_OK);
+      for (const TSlot& slot : slots_) Prepare(slot.connection);
     } catch (...) {
       Close();
       throw;
@@ -111,14 +119,13 @@ class TPostgresStore : public IScoreStore {
 
   void IssueToken(const std::string& token, std::int64_t now, std::int64_t expires) override {
     TLease lease(*this);
-    Run(lease.connection(), "DELETE FROM tokens WHERE expires <= $1", {std::to_string(now)}, PGRES_COMMAND_OK);
-    Run(lease.connection(), "INSERT INTO tokens(token, expires) VALUES($1, $2)", {token, std::to_string(expires)},
-        PGRES_COMMAND_OK);
+    RunPrepared(lease.connection(), "drop_expired", {std::to_string(now)}, PGRES_COMMAND_OK);
+    RunPrepared(lease.connection(), "insert_token", {token, std::to_string(expires)}, PGRES_COMMAND_OK);
   }
 
   bool StoreScore(const std::string& token, std::int64_t now, const TScoreRow& row) override {
     TLease lease(*this);
-    const TResult result = Run(lease.connection(), kStoreScore,
+    const TResult result = RunPrepared(lease.connection(), "store_score",
                                {token, std::to_string(now), row.name, std::to_string(row.score), row.add,
                                 std::to_string(row.time), row.address},
                                PGRES_TUPLES_OK);
@@ -127,7 +134,7 @@ class TPostgresStore : public IScoreStore {
 
   std::vector<TScoreRow> Best(int limit) override {
     TLease lease(*this);
-    return ReadRows(Run(lease.connection(), kBest, {std::to_string(limit)}, PGRES_TUPLES_OK));
+    return ReadRows(RunPrepared(lease.connection(), "best", {std::to_string(limit)}, PGRES_TUPLES_OK));
   }
 
   std::vector<TScoreRow> Latest(int limit) override {
@@ -219,9 +226,15 @@ class TPostgresStore : public IScoreStore {
     return PQconnectdbParams(keys, values, 1);
   }
 
+  // Sets a fresh connection up: its time-out, and the busy statements parsed and planned once.
   void Prepare(PGconn* connection) const {
     Run(connection, ("SET statement_timeout = " + std::to_string(options_.statementTimeoutMs)).c_str(), {},
         PGRES_COMMAND_OK);
+    for (const auto& [name, sql] : kPrepared) {
+      const TResult result(PQprepare(connection, name, sql, 0, nullptr));
+      if (PQresultStatus(result.Get()) != PGRES_COMMAND_OK)
+        throw TStoreError("PostgreSQL: " + Reason(PQresultErrorMessage(result.Get()), connection));
+    }
   }
 
   // Reopens a broken connection, at most once a second; TStoreError when it stays broken. Runs
@@ -249,6 +262,20 @@ class TPostgresStore : public IScoreStore {
     PGresult* result = parameters.empty() ? PQexec(connection, sql)
                                           : PQexecParams(connection, sql, int(values.size()), nullptr,
                                                          values.data(), nullptr, nullptr, 0);
+    if (PQresultStatus(result) != expected) {
+      const std::string why = Reason(result ? PQresultErrorMessage(result) : nullptr, connection);
+      PQclear(result);
+      throw TStoreError("PostgreSQL: " + why);
+    }
+    return TResult(result);
+  }
+
+  // Runs a statement of kPrepared with text parameters, like Run.
+  static TResult RunPrepared(PGconn* connection, const char* name, const std::vector<std::string>& parameters,
+                             ExecStatusType expected) {
+    std::vector<const char*> values;
+    for (const std::string& p : parameters) values.push_back(p.c_str());
+    PGresult* result = PQexecPrepared(connection, name, int(values.size()), values.data(), nullptr, nullptr, 0);
     if (PQresultStatus(result) != expected) {
       const std::string why = Reason(result ? PQresultErrorMessage(result) : nullptr, connection);
       PQclear(result);

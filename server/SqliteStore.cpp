@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <mutex>
+#include <unordered_map>
 #include <thread>
 
 #include "server/ScoreStore.h"
@@ -54,7 +55,10 @@ struct TConnection {
     }
     sqlite3_busy_handler(db, &TConnection::OnBusy, this);
   }
-  ~TConnection() { sqlite3_close(db); }
+  ~TConnection() {
+    for (const auto& [sql, statement] : statements) sqlite3_finalize(statement);
+    sqlite3_close(db);
+  }
   TConnection(const TConnection&) = delete;
   TConnection& operator=(const TConnection&) = delete;
 
@@ -76,15 +80,26 @@ struct TConnection {
 
   sqlite3* db = nullptr;
   TClock::time_point deadline;
+  // Statements prepared on this connection, by their text (each a constant of this file).
+  std::unordered_map<const char*, sqlite3_stmt*> statements;
 };
 
-// A prepared statement, finalised with its owner.
+// One use of a statement: prepared the first time its connection runs it, then kept there and
+// reset after each use (which also ends the read it holds).
 class TStatement {
  public:
-  TStatement(sqlite3* db, const char* sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK) throw TStoreError(sqlite3_errmsg(db));
+  TStatement(TConnection& connection, const char* sql) : db_(connection.db) {
+    sqlite3_stmt*& cached = connection.statements[sql];
+    if (!cached && sqlite3_prepare_v2(db_, sql, -1, &cached, nullptr) != SQLITE_OK) {
+      connection.statements.erase(sql);
+      throw TStoreError(sqlite3_errmsg(db_));
+    }
+    statement_ = cached;
   }
-  ~TStatement() { sqlite3_finalize(statement_); }
+  ~TStatement() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+  }
   TStatement(const TStatement&) = delete;
   TStatement& operator=(const TStatement&) = delete;
 
@@ -142,18 +157,18 @@ class TSqliteStore : public IScoreStore {
 
   void IssueToken(const std::string& token, std::int64_t now, std::int64_t expires) override {
     TWrite write(*this);
-    TStatement(write.db(), "DELETE FROM tokens WHERE expires <= ?").Bind(1, now).Step();
-    TStatement(write.db(), "INSERT INTO tokens(token, expires) VALUES(?, ?)").Bind(1, token).Bind(2, expires).Step();
+    TStatement(write.connection(), "DELETE FROM tokens WHERE expires <= ?").Bind(1, now).Step();
+    TStatement(write.connection(), "INSERT INTO tokens(token, expires) VALUES(?, ?)").Bind(1, token).Bind(2, expires).Step();
   }
 
   bool StoreScore(const std::string& token, std::int64_t now, const TScoreRow& row) override {
     TWrite write(*this);
     return write.Transaction([&] {
-      TStatement(write.db(), "DELETE FROM tokens WHERE token = ? AND expires > ?").Bind(1, token).Bind(2, now).Step();
+      TStatement(write.connection(), "DELETE FROM tokens WHERE token = ? AND expires > ?").Bind(1, token).Bind(2, now).Step();
       if (sqlite3_changes(write.db()) != 1) return false;
-      TStatement blocked(write.db(), kIsBlocked);
+      TStatement blocked(write.connection(), kIsBlocked);
       if (blocked.Bind(1, row.name).Bind(2, row.address).Step()) return true;
-      TStatement(write.db(), kUpsertBest)
+      TStatement(write.connection(), kUpsertBest)
           .Bind(1, row.name)
           .Bind(2, std::int64_t(row.score))
           .Bind(3, row.add)
@@ -166,14 +181,14 @@ class TSqliteStore : public IScoreStore {
 
   std::vector<TScoreRow> Best(int limit) override {
     TRead read(*this);
-    TStatement query(read.db(), kBest);
+    TStatement query(read.connection(), kBest);
     query.Bind(1, std::int64_t(limit));
     return ReadRows(query);
   }
 
   std::vector<TScoreRow> Latest(int limit) override {
     TRead read(*this);
-    TStatement query(read.db(), kLatest);
+    TStatement query(read.connection(), kLatest);
     query.Bind(1, std::int64_t(limit));
     return ReadRows(query);
   }
@@ -183,7 +198,7 @@ class TSqliteStore : public IScoreStore {
     int deleted = 0;
     write.Transaction([&] {
       for (std::int64_t id : ids) {
-        TStatement(write.db(), "DELETE FROM scores WHERE id = ?").Bind(1, id).Step();
+        TStatement(write.connection(), "DELETE FROM scores WHERE id = ?").Bind(1, id).Step();
         deleted += sqlite3_changes(write.db());
       }
       return true;
@@ -193,7 +208,7 @@ class TSqliteStore : public IScoreStore {
 
   bool Block(TBlockKind kind, const std::string& value, std::int64_t now) override {
     TWrite write(*this);
-    TStatement(write.db(), "INSERT INTO blocks(kind, value, since) VALUES(?, ?, ?) ON CONFLICT DO NOTHING")
+    TStatement(write.connection(), "INSERT INTO blocks(kind, value, since) VALUES(?, ?, ?) ON CONFLICT DO NOTHING")
         .Bind(1, std::string(schema::KindText(kind)))
         .Bind(2, value)
         .Bind(3, now)
@@ -203,7 +218,7 @@ class TSqliteStore : public IScoreStore {
 
   bool Unblock(TBlockKind kind, const std::string& value) override {
     TWrite write(*this);
-    TStatement(write.db(), "DELETE FROM blocks WHERE kind = ? AND value = ?")
+    TStatement(write.connection(), "DELETE FROM blocks WHERE kind = ? AND value = ?")
         .Bind(1, std::string(schema::KindText(kind)))
         .Bind(2, value)
         .Step();
@@ -212,7 +227,7 @@ class TSqliteStore : public IScoreStore {
 
   std::vector<TBlock> Blocks() override {
     TRead read(*this);
-    TStatement query(read.db(), "SELECT kind, value, since FROM blocks ORDER BY kind, value");
+    TStatement query(read.connection(), "SELECT kind, value, since FROM blocks ORDER BY kind, value");
     std::vector<TBlock> blocks;
     while (query.Step()) blocks.push_back({schema::KindOf(query.Text(0)), query.Text(1), query.Int(2)});
     return blocks;
@@ -232,6 +247,7 @@ class TSqliteStore : public IScoreStore {
     TWrite(const TWrite&) = delete;
     TWrite& operator=(const TWrite&) = delete;
     sqlite3* db() const { return store_.writer_.db; }
+    TConnection& connection() const { return store_.writer_; }
 
     // Runs body in a write transaction: committed when it returns true, rolled back otherwise.
     template <typename Body>
@@ -274,7 +290,7 @@ class TSqliteStore : public IScoreStore {
     }
     TRead(const TRead&) = delete;
     TRead& operator=(const TRead&) = delete;
-    sqlite3* db() const { return connection_->db; }
+    TConnection& connection() const { return *connection_; }
 
    private:
     static constexpr std::size_t kIdleReaders = 32;
