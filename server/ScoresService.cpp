@@ -116,8 +116,8 @@ void TScoresService::Route() {
       const auto submission = ParseSubmission(*plain, why);
       if (!submission) return Answer(response, 400, "ERROR|" + why + "|");
       if (submission->key != options_.key) return Answer(response, 400, "ERROR|bad key|");
-      if (const auto why = ImpossibleScore(submission->score, options_.maxScore))
-        return Answer(response, 400, "ERROR|" + *why + "|");
+      if (const auto impossible = ImpossibleScore(submission->score, options_.maxScore))
+        return Answer(response, 400, "ERROR|" + *impossible + "|");
       const TScoreRow row{submission->name, submission->score, submission->add, now, request.remote_addr};
       if (!store_.StoreScore(submission->token, now, row)) return Answer(response, 400, "ERROR|bad token|");
       return Answer(response, 200, "OK|stored|");
