@@ -1,14 +1,17 @@
 #include "app/Overlays.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "engine/Canvas.h"
+#include "engine/Display.h"
 #include "world/MenuB.h"
 #include "world/Player.h"
 #include "world/Table.h"
+#include "world/ToDoFish.h"
 
 namespace tw {
 
@@ -76,15 +79,24 @@ void DrawEnterName(TGame& game) {
     return;
   }
   SetFont(canvas, kArial, 14, fsRegular, clWhite);
-  if (const TPlayer* player = game.LocalPlayer()) canvas.TextOut(685, 569, Format("%.10u", player->Score.Plain()));
+  // Ten digits, ending where the eight of the game's own score end: clear of the bar's edge.
+  if (const TPlayer* player = game.LocalPlayer()) {
+    const std::string score = Format("%.10u", player->Score.Plain());
+    canvas.TextOut(690 + canvas.TextWidth("00000000") - canvas.TextWidth(score), 569, score);
+  }
   canvas.Font.Size = 20;
   canvas.TextOut(90, 560, Format("%3d", int(game.levelNumber)));
   SetFont(canvas, kArial, 13, fsBold, clBlack);
-  canvas.TextOut(278, 255, "Please Enter Your Name");
+  const std::string heading = "Please Enter Your Name";
+  canvas.TextOut(278, 255, heading);
   canvas.TextOut(278, 275, "    Then press \"Enter\"");
+  const int headingCentre = 278 + canvas.TextWidth(heading) / 2;
   canvas.Font.Size = 16;
   canvas.Font.Color = game.highlightColour;
-  canvas.TextOut(264, 295, (game.highScoreName + "|").substr(0, 13));
+  // Centred under the heading on the name alone, so the cursor does not push it sideways.
+  const std::string name = (game.highScoreName + "|").substr(0, 13);
+  const std::string bare = name.back() == '|' ? name.substr(0, name.size() - 1) : name;
+  canvas.TextOut(headingCentre - canvas.TextWidth(bare) / 2, 295, name);
   canvas.Font.Size = 12;
   canvas.Font.Color = clBlack;
   canvas.TextOut(270, 325, "Send the result to World's");
@@ -203,8 +215,13 @@ void DrawMemberNames(TGame& game) {
   SetFont(canvas, kComic, 12, fsRegular, kRed);
   if (!game.Match || !game.Match->SessionOpen()) return;
   if (!game.levelBanner && game.Timer2Running()) return;
-  for (const TPlayer* player : game.players)
-    if (player && player->Visible) canvas.TextOut(player->X + player->NameOffsetX, player->Y - 20, player->PlayerName);
+  for (const TPlayer* player : game.players) {
+    if (!player || !player->Visible) continue;
+    // Over the boat, but kept whole on the screen when the boat is at an edge.
+    const int width = canvas.TextWidth(player->PlayerName);
+    const int x = std::clamp(player->X + player->NameOffsetX, 0, std::max(0, TDXDraw::kWidth - width));
+    canvas.TextOut(x, player->Y - 20, player->PlayerName);
+  }
 }
 
 void DrawHud(TGame& game) {
@@ -213,6 +230,9 @@ void DrawHud(TGame& game) {
   for (int entry = 1; entry <= std::min<int>(game.catchListLength, 10); ++entry) {
     const TCatchEntry& row = game.catchList[std::size_t(entry)];
     if (row.species < 1 || row.species > 10) continue;
+    // A count goes with its picture: the end of a match takes the pictures away.
+    const TToDoFish* slot = game.catchSlots[std::size_t(row.species)];
+    if (!slot || !slot->Shown) continue;
     canvas.TextOut(game.hudX[row.species] + 2, 40, std::to_string(row.count));
   }
   SetFont(canvas, kArial, 14, fsRegular, clWhite);
@@ -221,7 +241,30 @@ void DrawHud(TGame& game) {
   canvas.TextOut(80, 560, Format("%4d", int(game.levelNumber)));
 }
 
+// The running table of a match, in the top-left corner on a card of its own. The card starts
+// below the line where the names over the boats are written, so a boat in the corner keeps its
+// name readable, and it is blended in, so the boat still shows through.
+void DrawRunningTable(TGame& game, const TResultsTable& results) {
+  if (results.rows.empty()) return;
+  TCanvas& canvas = game.Canvas;
+  const int rows = int(std::min<std::size_t>(results.rows.size(), kRunningTableMaxRows));
+  if (TPictureCollectionItem* card = game.GameImgs.Items.TryFindByName("ScoreCard"))
+    card->BlendPattern(canvas.Surface(), RunningTableCard(rows), 0, kRunningTableCardAlpha);
+  SetFont(canvas, kComic, 8, fsRegular, clBlack);
+  for (int row = 0; row < rows; ++row) {
+    const TResultRow& r = results.rows[std::size_t(row)];
+    const int y = kRunningTableTop + kRunningTableRow * row;
+    canvas.TextOut(10, y, std::to_string(row + 1));
+    canvas.TextOut(20, y, Format("%.8s", r.name.c_str()));
+    canvas.TextOut(70, y, Format("%8u", r.score));
+  }
+}
+
 }  // namespace
+
+TRect RunningTableCard(int rows) {
+  return {4, kRunningTableTop - 4, 126, kRunningTableTop + kRunningTableRow * rows + 4};
+}
 
 // -----------------------------------------------------------------------------------------------
 
@@ -329,14 +372,7 @@ void DrawResults(TGame& game, TResultsTable& results) {
       canvas.TextOut(620, y, Format("%8lld", static_cast<long long>(r.ShownFinal())));
     }
   } else {
-    SetFont(canvas, kComic, 8, fsRegular, clBlack);
-    for (std::size_t row = 0; row < results.rows.size(); ++row) {
-      const TResultRow& r = results.rows[row];
-      const int y = 70 + 15 * int(row);
-      canvas.TextOut(10, y, std::to_string(row + 1));
-      canvas.TextOut(20, y, Format("%.8s", r.name.c_str()));
-      canvas.TextOut(70, y, Format("%8u", r.score));
-    }
+    DrawRunningTable(game, results);
   }
 }
 

@@ -2,7 +2,10 @@
 // The text the frame draws over the sprites, one block per screen or situation, in the order
 // the frame calls them. Each block checks its own scene and sets the fonts it needs; a block
 // that leaves a setting alone inherits it from the block drawn before it in the same frame.
+#include <cstddef>
+
 #include "app/ResultsTable.h"
+#include "engine/Surface.h"
 #include "world/Game.h"
 
 namespace tw {
@@ -29,5 +32,14 @@ void DrawExitQuestion(TGame& game);
 void DrawResults(TGame& game, TResultsTable& results);
 
 constexpr int kCreditKeySum = 462;
+
+// The running table during a match: the first row's top, the row pitch, the rows a match can
+// have, and how strongly its card covers what is under it (of 255).
+constexpr int kRunningTableTop = 88;
+constexpr int kRunningTableRow = 15;
+constexpr std::size_t kRunningTableMaxRows = 6;
+constexpr int kRunningTableCardAlpha = 170;
+// The card under a running table of `rows` rows.
+TRect RunningTableCard(int rows);
 
 }  // namespace tw

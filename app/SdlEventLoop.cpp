@@ -134,7 +134,11 @@ void TSdlEventLoop::DispatchWindowEvent(const SDL_Event& event) {
       // Full screen, a window manager's resize, or full screen made by hand: the picture is
       // placed anew in the real size, and the pointer follows it.
       display_.WindowResized(event.window.data1, event.window.data2);
+      display_.WindowMoved();
       form_.DXDraw1.Present();
+      break;
+    case SDL_WINDOWEVENT_MOVED:
+      display_.WindowMoved();
       break;
     case SDL_WINDOWEVENT_EXPOSED:
       form_.DXDraw1.Present();

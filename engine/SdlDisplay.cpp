@@ -150,6 +150,7 @@ bool TSdlDisplay::Open(bool fullScreen) {
     failure_ = SDL_GetError();
     return false;
   }
+  const bool leavingFullScreen = fullScreen_ && !fullScreen;
   fullScreen_ = fullScreen;
   if (fullScreen) {
     CoverDisplay();
@@ -158,6 +159,11 @@ bool TSdlDisplay::Open(bool fullScreen) {
     if (coveredByHand_) SDL_SetWindowBordered(window_.get(), SDL_TRUE);
     coveredByHand_ = false;
     SDL_SetWindowSize(window_.get(), kW, kH);
+    if (leavingFullScreen) {
+      // Centred now, and again should the window manager move it while it settles.
+      SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+      settle_.Arm(std::int64_t(SDL_GetTicks64()));
+    }
   }
   SDL_ShowWindow(window_.get());
   SDL_RaiseWindow(window_.get());
@@ -195,6 +201,21 @@ void TSdlDisplay::RestorePlacement() {
 
 void TSdlDisplay::CentreWindow() {
   if (window_) SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void TSdlDisplay::WindowMoved() {
+  if (!window_ || !settle_.Watching()) return;
+  int x = 0, y = 0, w = kW, h = kH;
+  SDL_GetWindowPosition(window_.get(), &x, &y);
+  SDL_GetWindowSize(window_.get(), &w, &h);
+  SDL_Rect bounds{0, 0, w, h};
+  const int index = SDL_GetWindowDisplayIndex(window_.get());
+  if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds) != 0) return;
+  // Where SDL itself puts a centred window.
+  const int wantedX = bounds.x + (bounds.w - w) / 2;
+  const int wantedY = bounds.y + (bounds.h - h) / 2;
+  if (settle_.ShouldPlaceAgain(std::int64_t(SDL_GetTicks64()), x, y, wantedX, wantedY))
+    SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 void TSdlDisplay::ShowPointer(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }

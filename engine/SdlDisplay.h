@@ -12,6 +12,7 @@
 #include "engine/Letterbox.h"
 #include "engine/ScaledCopy.h"
 #include "engine/SdlOwners.h"
+#include "engine/WindowSettle.h"
 
 namespace tw {
 
@@ -42,6 +43,9 @@ class TSdlDisplay : public IDisplayBackend {
   // The window's size changed (the window manager's doing, or full screen): the picture is
   // placed again and the next present shows the whole window.
   void WindowResized(int width, int height);
+  // The window moved or changed size: shortly after full screen ends, a window manager that
+  // moved it away from the centre is answered by centring it again.
+  void WindowMoved();
   // Where the picture lies in the window now.
   const TLetterbox& Fit() const { return fit_; }
 
@@ -71,6 +75,7 @@ class TSdlDisplay : public IDisplayBackend {
   const SDL_Surface* lastTarget_ = nullptr;  // the window image last written
   int savedX_ = 0, savedY_ = 0;
   bool placementSaved_ = false;
+  TWindowSettle settle_;  // the centring kept while the window manager settles
 };
 
 }  // namespace tw

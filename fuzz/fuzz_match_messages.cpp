@@ -1,13 +1,22 @@
 // The match message handler under arbitrary input: one whole game joined, as a member, to a
 // running match of six on the in-memory session network, receiving arbitrary messages from
 // arbitrary senders (members, itself, strangers) with time passing in between. Nothing may
-// crash or trip a sanitizer. When the input has ended the match, the game leaves by its own
-// way out (Escape under the results) and joins the next match.
+// crash or trip a sanitizer.
 //
-// Input: a sequence of steps. A byte with the top bit set lets ((b & 0x7F) % 16 + 1) * 8 ms
-// pass (at most a second per input, so that an input stays quick);
-// otherwise b % 8 picks the sender (0 itself, 1 the host, 2..5 the members, 6 a stranger,
-// 7 id 0) and the next byte % 14 the length of the message whose bytes follow.
+// The game and the session are set up once. Every input then starts from the same place: the
+// game at the main menu, its random numbers seeded afresh, joins a new match and plays level 1
+// (the level banner already over); the input acts; then the game leaves the match the way a
+// player does (Escape under the results, YES on the exit question; by hand where those lead
+// nowhere) and is back at the menu with nothing of the match left. So an input that crashes
+// crashes on its own, and an input costs a match's set-up, not a game's.
+//
+// Input: a sequence of steps. A byte with the top bit set lets ((b & 0x3F) % 16 + 1) * 8 ms
+// pass at once, as a late main loop does: every timer due fires once; with bit 6 set the
+// frame is among them (it draws, moves every sprite and runs the spawner), otherwise it is
+// held. At most 32 such steps, a second in all and two frames per input, so that an input
+// stays quick. Any other byte: b % 8 picks the sender (0 itself, 1 the host, 2..5 the
+// members, 6 a stranger, 7 id 0) and the next byte % 14 the length of the message whose
+// bytes follow.
 //
 // The pictures are the normal build's: $TARNWICK_DATA_DIR, or build/Data in the source tree.
 #include <algorithm>
@@ -29,6 +38,7 @@
 #include "net/LocalSessionNetwork.h"
 #include "net/MatchWire.h"
 #include "ui/Screens.h"
+#include "world/Ask.h"
 #include "world/Table.h"
 
 namespace {
@@ -40,8 +50,22 @@ std::filesystem::path DataDir() {
   return std::filesystem::path(TARNWICK_SOURCE_DIR) / "build" / "Data";
 }
 
+// A display nobody looks at: the frames are drawn as ever, but not copied anywhere, which in
+// an instrumented build would cost more than everything else an input does.
+class TUnseenDisplay : public IDisplayBackend {
+ public:
+  bool Open(bool) override { return true; }
+  void Close() override {}
+  void Present(const TSurface&) override {}
+  void PresentRects(const TSurface&, const std::vector<TRect>&) override {}
+};
+
 class TFuzzMatch {
  public:
+  // A frame costs several times all the rest of an input (every pixel it composes passes the
+  // coverage counting), so frames come only where the input asks for them, and few.
+  static constexpr int kFramesPerInput = 2;
+
   TFuzzMatch() {
     if (!std::filesystem::exists(DataDir() / "GameImgs.dxg")) {
       std::fprintf(stderr, "fuzz_match_messages: no pictures in %s (build the game first)\n", DataDir().c_str());
@@ -67,6 +91,8 @@ class TFuzzMatch {
     for (auto& member : members_) senders_.push_back(member->LocalPlayer().ID());
     senders_.push_back(0x7FFFFFF0u);
     senders_.push_back(0);
+    Settle();
+    menuSprites_ = form_->Root().ChildCount();
   }
 
   ~TFuzzMatch() {
@@ -76,27 +102,32 @@ class TFuzzMatch {
   }
 
   void Run(std::span<const std::uint8_t> input) {
-    if (!InMatch()) JoinNextMatch();
+    StartMatch();
     senders_[0] = form_->MatchLinkOf() ? form_->MatchLinkOf()->LocalId() : 0;
     std::size_t at = 0;
-    int budget = 125;
+    int timeLeftMs = 1000;
+    int waits = 32;
+    int frames = kFramesPerInput;
     while (at < input.size() && InMatch()) {
       const std::uint8_t op = input[at++];
       if (op & 0x80) {
-        const int steps = std::min((op & 0x7F) % 16 + 1, budget);
-        budget -= steps;
-        Pass(steps);
+        if (waits == 0 || timeLeftMs == 0) continue;
+        const int ms = std::min(((op & 0x3F) % 16 + 1) * 8, timeLeftMs);
+        timeLeftMs -= ms;
+        --waits;
+        if (Wait(ms, (op & 0x40) && frames > 0)) --frames;
         continue;
       }
       if (at >= input.size()) break;
-      const std::size_t length = std::min<std::size_t>(input[at++] % 14, input.size() - at);
+      const std::size_t wanted = input[at++] % 14;
+      const std::size_t length = std::min(wanted, input.size() - at);
       ReceiveMatchMessage(*form_, *form_->MatchLinkOf(), senders_[op % 8], input.subspan(at, length));
       at += length;
     }
+    LeaveMatch();
     // What the game sent goes nowhere, but must not pile up.
     host_.Poll();
     for (auto& member : members_) member->Poll();
-    if (form_->resultsBoard && form_->resultsBoard->Visible) LeaveMatch();
   }
 
  private:
@@ -104,23 +135,78 @@ class TFuzzMatch {
     return form_->Match && form_->sceneName == Scene::Game && form_->resultsBoard && !form_->resultsBoard->Visible;
   }
 
-  void Pass(int steps) {
-    for (int i = 0; i < steps; ++i) form_->scheduler.AdvanceTo(clock_, clock_.NowMs() + 8);
+  // Time passes at once: what is due runs once, as after a main loop that was held up. The
+  // frame is part of it only when `frame` is set; true when a frame ran.
+  bool Wait(int ms, bool frame) {
+    clock_.Advance(ms);
+    const std::int64_t frameDue = form_->DXTimer1.DueAt();
+    const bool frameOn = form_->DXTimer1.Enabled();
+    if (!frame) form_->DXTimer1.SetEnabled(false);
+    form_->scheduler.RunDue();
+    if (!frame) form_->DXTimer1.SetEnabled(frameOn);
+    return frame && frameDue <= clock_.NowMs();
   }
 
-  // The way a player leaves the results: Escape, back to the menu, which closes the session.
+  // Moves, draws nothing: sprites that end themselves outside play are gone afterwards.
+  void Settle() {
+    form_->DXSpriteEngine1.MoveAll(0);
+    form_->DXSpriteEngine1.FlushDead();
+  }
+
+  void Key(int key) {
+    TKeyEvent event;
+    event.key = key;
+    form_->FormKeyDown(event);
+    form_->FormKeyUp(event);
+  }
+
+  // The player's ways out of a match, whatever the input left on screen: Escape under the
+  // results, YES on the exit question, Escape in play. Should those not reach the menu, the
+  // game is taken out of the match by hand (with TARNWICK_FUZZ_STRICT_EXIT set, that is a
+  // finding instead). Back at the menu, nothing of the match may be left.
   void LeaveMatch() {
-    TKeyEvent escape;
-    escape.key = vk::Escape;
-    form_->FormKeyUp(escape);
-    Pass(5);
+    for (int tries = 0; tries < 6 && form_->sceneName != Scene::Menu; ++tries) {
+      if (form_->sceneName == Scene::ExitGame) {
+        form_->menuCursor = 1;
+        Key(vk::Return);
+      } else {
+        Key(vk::Escape);
+      }
+    }
+    if (form_->sceneName != Scene::Menu) {
+      if (strictExit_) {
+        std::fprintf(stderr, "fuzz_match_messages: Escape, Enter and YES do not leave scene %s\n",
+                     std::string(form_->sceneName.Name()).c_str());
+        std::abort();
+      }
+      RemoveGame();
+    }
+    if (form_->DXPlay1.Opened()) form_->DXPlay1.CloseSession();
+    Settle();
+    if (form_->sceneName != Scene::Menu || form_->Root().ChildCount() != menuSprites_) {
+      std::fprintf(stderr, "fuzz_match_messages: scene %s with %d sprites after a match, the menu had %d\n",
+                   std::string(form_->sceneName.Name()).c_str(), form_->Root().ChildCount(), menuSprites_);
+      std::abort();
+    }
   }
 
-  // Joins the session as a member and starts the match the host announces.
-  void JoinNextMatch() {
-    if (form_->DXPlay1.Opened()) form_->DXPlay1.CloseSession();
-    if (form_->sceneName != Scene::Menu) showMainMenu(*form_);
-    Pass(5);
+  // The end of a game that was left, as YES on the exit question brings it about.
+  void RemoveGame() {
+    if (form_->questionBox) form_->questionBox->Kill();
+    form_->questionBox = nullptr;
+    form_->levelBanner = false;
+    form_->gameEnded = true;
+    form_->leftMatch = true;
+    form_->endGame();
+  }
+
+  // From the menu: joins the session as a member, starts the match the host announces and
+  // waits out the level banner.
+  void StartMatch() {
+    form_->Randomize(7);
+    form_->frameCounter = 0;
+    messages_.shown.clear();
+    shell_.opened.clear();
     form_->singlePlayer = false;
     form_->DXPlay1.SelectProvider(TDXPlay::kTCPIPProvider);
     form_->DXPlay1.RefreshSessionList();
@@ -132,7 +218,8 @@ class TFuzzMatch {
     const std::uint32_t host = host_.LocalPlayer().ID();
     ReceiveMatchMessage(*form_, *form_->MatchLinkOf(), host, matchwire::EncodeShort(matchwire::code::MatchStart, 0));
     ReceiveMatchMessage(*form_, *form_->MatchLinkOf(), host, matchwire::EncodeShort(matchwire::code::BackgroundReply, 2));
-    if (!InMatch()) {
+    Wait(2000, false);
+    if (!InMatch() || form_->levelBanner) {
       std::fprintf(stderr, "fuzz_match_messages: the match did not start\n");
       std::abort();
     }
@@ -143,13 +230,15 @@ class TFuzzMatch {
   std::vector<std::unique_ptr<TDXPlay>> members_;
   std::vector<std::uint32_t> senders_;
   std::filesystem::path folder_;
-  THeadlessDisplay display_;
+  TUnseenDisplay display_;
   THeldInput keys_;
   TManualClock clock_;
   TRecordedMessages messages_;
   TRecordedShell shell_;
   TPlatform platform_{display_, keys_, clock_, messages_, shell_};
   std::unique_ptr<TForm1> form_;
+  int menuSprites_ = 0;  // what the menu holds: a match leaves nothing behind
+  const bool strictExit_ = std::getenv("TARNWICK_FUZZ_STRICT_EXIT") != nullptr;
 };
 
 }  // namespace

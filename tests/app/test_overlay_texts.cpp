@@ -11,7 +11,10 @@
 #include "FormHarness.h"
 #include "engine/Canvas.h"
 #include "ui/Screens.h"
+#include "app/Overlays.h"
+#include "tests/world/QuietMatchLink.h"
 #include "world/Player.h"
+#include "world/ToDoFish.h"
 
 namespace tw {
 namespace {
@@ -91,12 +94,22 @@ TEST_F(OverlayTexts, NameEntryAndItsWaitNotice) {
   test::StartBusyLevel(form, {.fish = 0, .objects = 0, .bubbles = 0, .score = 1230});
   form.highScoreName = "Angler";
   showQuestion(form, Scene::EnterName);
+  // The ten digits end where the game's eight end (clear of the bar's right edge), and the
+  // typed name is centred under its heading on the name alone.
+  auto width = [&](int size, TFontStyle style, const std::string& text) {
+    form.Canvas.Font = {"Arial", size, style, kWhite};
+    return form.Canvas.TextWidth(text);
+  };
+  const int scoreLeft = 690 + width(14, fsRegular, "00001230") - width(14, fsRegular, "0000001230");
+  const int nameLeft = 278 + width(13, fsBold, "Please Enter Your Name") / 2 - width(16, fsBold, "Angler") / 2;
+  ASSERT_LT(scoreLeft, 685);
+  ASSERT_GT(nameLeft, 278);
   const std::vector<std::string> entry = {
-      Line(685, 569, "Arial", 14, false, kWhite, "0000001230"),
+      Line(scoreLeft, 569, "Arial", 14, false, kWhite, "0000001230"),
       Line(90, 560, "Arial", 20, false, kWhite, "  5"),
       Line(278, 255, "Arial", 13, true, kBlack, "Please Enter Your Name"),
       Line(278, 275, "Arial", 13, true, kBlack, "    Then press \"Enter\""),
-      Line(264, 295, "Arial", 16, true, kHighlight, "Angler|"),
+      Line(nameLeft, 295, "Arial", 16, true, kHighlight, "Angler|"),
       Line(270, 325, "Arial", 12, true, kBlack, "Send the result to World's"),
       Line(270, 345, "Arial", 12, true, kBlack, "       Highscores page?"),
   };
@@ -272,6 +285,106 @@ TEST_F(OverlayTexts, KeySumWrapsAroundInsteadOfStopping) {
     test::Release(form, 'M');
     EXPECT_EQ(form.keyCodeSum, c.after) << c.before;
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// A match of six on screen
+
+// A session open as far as the frame asks, so that the names over the boats are written.
+class TOpenSession : public TQuietMatchLink {
+ public:
+  bool SessionOpen() const override { return true; }
+};
+
+class MatchOnScreen : public OverlayTexts {
+ protected:
+  MatchOnScreen() {
+    test::StartBusyLevel(form, {.fish = 0, .objects = 0, .bubbles = 0});
+    form.singlePlayer = false;
+    form.Match = &session;
+    form.levelBanner = false;
+    form.Timer2.SetEnabled(false);
+    // Six boats: the first in the top-left corner, the last as far right as a boat goes.
+    static constexpr const char* kCrew[] = {"Skipper", "Deckhand", "Helmsman", "Cook", "Bosun", "Lookout"};
+    const int kX[] = {0, 140, 270, 400, 530, 720};
+    for (std::uint8_t i = 0; i < 6; ++i) {
+      if (i > 0) {
+        form.nextPlayerNumber = i;
+        form.players[i] = &Spawn<TPlayer>(form.Root());
+      }
+      TPlayer& boat = *form.players[i];
+      boat.SetName(kCrew[i]);
+      boat.X = kX[i];
+      boat.Visible = true;
+      boat.Score.Add(100u * (6u - i));
+    }
+    form.Timer5Timer();  // the running table
+  }
+  ~MatchOnScreen() override { form.Match = nullptr; }
+
+  // The box a recorded text covers on screen.
+  TRect Box(const TTextDraw& d) {
+    form.Canvas.Font = d.font;
+    return {d.x, d.y, d.x + form.Canvas.TextWidth(d.text), d.y + form.Canvas.TextHeight(d.text)};
+  }
+
+  TOpenSession session;
+};
+
+TEST_F(MatchOnScreen, RunningTableAndTheNamesOverTheBoatsKeepClearOfEachOther) {
+  recorder.draws.clear();
+  form.DXTimer1Timer(0);
+  std::vector<TRect> names, rows;
+  for (const TTextDraw& d : recorder.draws) {
+    if (d.font.Size == 12 && d.font.Color == kRed) names.push_back(Box(d));
+    if (d.font.Size == 8) rows.push_back(Box(d));
+  }
+  ASSERT_EQ(names.size(), 6u);
+  ASSERT_EQ(rows.size(), 18u);  // rank, name and score of six members
+  const TRect card = RunningTableCard(6);
+  for (const TRect& row : rows) {
+    EXPECT_TRUE(ContainsRect(card, row)) << "a row off its card at " << row.Left << "," << row.Top;
+    for (const TRect& name : names)
+      EXPECT_FALSE(OverlapRect(row, name)) << "a row at " << row.Left << "," << row.Top << " under the name at "
+                                           << name.Left << "," << name.Top;
+  }
+  // Every name whole on the screen, the boat at the right edge included.
+  for (const TRect& name : names) {
+    EXPECT_GE(name.Left, 0);
+    EXPECT_LE(name.Right, 800) << "name at " << name.Left;
+  }
+}
+
+TEST_F(MatchOnScreen, RunningTableHasACardUnderIt) {
+  // A pixel of the card's margin, left of the ranks: the card's, not the sky's.
+  const TRect card = RunningTableCard(6);
+  const int x = card.Left + 2, y = card.Top + 30;
+  form.DXTimer1Timer(0);
+  const std::uint32_t withCard = form.DXDraw1.BackSurface().Pixel(x, y);
+  form.resultsTable.rows.clear();
+  form.DXTimer1Timer(0);
+  const std::uint32_t without = form.DXDraw1.BackSurface().Pixel(x, y);
+  EXPECT_NE(withCard, without);
+  // The card is pale parchment blended over the sky: lighter than the sky alone.
+  auto sum = [](std::uint32_t p) { return (p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF); };
+  EXPECT_GT(sum(withCard), sum(without));
+}
+
+TEST_F(MatchOnScreen, CatchCountsGoWithTheirPictures) {
+  // In play the list's counts show under their pictures; the end of a match takes the
+  // pictures away, and the counts go with them.
+  auto counts = [&] {
+    recorder.draws.clear();
+    form.DXTimer1Timer(0);
+    int n = 0;
+    for (const TTextDraw& d : recorder.draws) n += d.y == 40 && d.font.Name == "Arial";
+    return n;
+  };
+  ASSERT_GT(form.catchListLength, 0);
+  EXPECT_EQ(counts(), int(form.catchListLength));
+  for (TToDoFish* slot : form.catchSlots)
+    if (slot) slot->Shown = false;
+  EXPECT_EQ(counts(), 0);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "world/Udochka.h"
 #include "world/Table.h"
 #include "world/Chk.h"
+#include "world/ToDoFish.h"
 #include "tests/world/QuietMatchLink.h"
 
 namespace {
@@ -71,7 +72,8 @@ void SpreadCrew(tw::TForm1& form) {
   for (int i = 0; i < 6; ++i) {
     tw::TPlayer& boat = i == 0 ? *form.players[0] : AddRoomMember(form, kCrew[i], 2);
     if (i == 0) boat.SetName(kCrew[0]);
-    boat.X = 30 + 125 * i;
+    // The last boat as far right as a boat goes: its name must stay whole.
+    boat.X = i == 5 ? 720 : 30 + 125 * i;
     boat.SentX = boat.X;
     boat.Visible = true;
     boat.Rod->Visible = boat.Float->Visible = boat.Line->Visible = boat.Hook->Visible = true;
@@ -155,6 +157,9 @@ bool BuildScreen(tw::TForm1& form, const std::string& screen) {
     form.Match = &session;
     SpreadCrew(form);
     for (tw::TPlayer* boat : form.players) boat->Visible = false;
+    // As at the real end of a match: the catch list's pictures are taken away.
+    for (tw::TToDoFish* slot : form.catchSlots)
+      if (slot) slot->Shown = false;
     form.resultsBoard = &tw::Spawn<tw::TTable>(form.Root());
     form.resultsBoard->Visible = true;
     form.resultsDirty = true;

@@ -5,6 +5,10 @@ stretched to 429 pixels at full time, so the frame's see-through window covers x
 borders hide the bar's ends. Time2 is shaded only top to bottom, so stretching it sideways keeps
 its look; pattern 0 is the normal bar, pattern 1 the alarm colour it blinks to when time is short.
 
+ScoreCard is the card under a match's running score table in the top-left corner: plain
+parchment that the game blends in at part strength and stretches to the number of rows, so it
+has no edge detail that stretching would spoil beyond its thin outline.
+
 The icons are the resting fish, scaled into the room their slot of the catch list leaves between
 its neighbours and above the count the game writes under it.
 """
@@ -43,7 +47,18 @@ def time_bar_sheet():
 
 
 def time_bar():
-    return [time_frame(), time_bar_sheet()]
+    return [time_frame(), time_bar_sheet(), score_card()]
+
+
+CARD_W, CARD_H = 122, 98  # six rows of 15 pixels and their margins
+
+
+def score_card():
+    sheet = Sheet("ScoreCard", CARD_W, CARD_H, 1)
+    sheet.add(path(f"M4,1 H{CARD_W - 4} Q{CARD_W - 1},1 {CARD_W - 1},4 V{CARD_H - 4} "
+                   f"Q{CARD_W - 1},{CARD_H - 1} {CARD_W - 4},{CARD_H - 1} H4 Q1,{CARD_H - 1} 1,{CARD_H - 4} "
+                   f"V4 Q1,1 4,1 Z", "#FFF4D6", OUTLINE, 1.6))
+    return sheet
 
 
 def icon(species):

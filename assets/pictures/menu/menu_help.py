@@ -162,16 +162,17 @@ def page_fish():
     # two rows of five; each fish scaled to fit its cell
     for i, s in enumerate(range(1, 11)):
         col, row = i % 5, i // 5
-        cx, top = 80 + col * 140, 50 + row * 92
+        cx, top = 80 + col * 140, 48 + row * 88
         name, w, h, _, _ = game_fish.SPECIES[s]
         scale = min(1.5, 120 / w, 46 / h)
         fish_picture(svg, s, cx - w * scale / 2, top + (46 - h * scale) / 2, scale)
         svg.text(cx, top + 62, name.capitalize(), 14, INK, anchor="middle")
         svg.text(cx, top + 79, f"{values[s]} points", 14, ACCENT if values[s] >= 50 else "#2F6FC8",
                  anchor="middle", family=k.SMALL_FONT, weight="bold")
-    svg.text(80 + 2 * 140, 50 + 92 + 92, "keeps to the sea bed", 11, k.WOOD_DARK, anchor="middle",
+    # the flounder's note, with clear room above the text below it
+    svg.text(80 + 2 * 140, 48 + 88 + 92, "keeps to the sea bed", 11, k.WOOD_DARK, anchor="middle",
              family=k.SMALL_FONT)
-    lines(svg, 24, 250, ["Every fish you land adds half a second.  Watch out for the shark: it snaps at a",
+    lines(svg, 24, 254, ["Every fish you land adds half a second.  Watch out for the shark: it snaps at a",
                          "rising hook by itself, and landing it that way costs 50 points!"],
           size=13, gap=16)
     return svg

@@ -15,10 +15,10 @@ BUTTONS = {
     "Visit": (261, 419, 278, 38, "Visit Our Website", 22),
     "Exit": (261, 468, 278, 38, "Exit", 24),
     # options (On and Off serve both the music and the sound row)
-    "Win": (301, 230, 90, 20, "Window", 14),
-    "Full": (447, 230, 144, 20, "Full Screen", 14),
-    "On": (301, 278, 34, 20, "On", 14),
-    "Off": (391, 278, 44, 20, "Off", 14),
+    "Win": (301, 230, 90, 20, "Window", 16),
+    "Full": (447, 230, 144, 20, "Full Screen", 16),
+    "On": (301, 278, 34, 20, "On", 16),
+    "Off": (391, 278, 44, 20, "Off", 16),
     "OptBack": (41, 465, 104, 24, "Back", 17),
     # high scores
     "Clear": (40, 465, 182, 19, "Clear Table", 14),
@@ -260,7 +260,7 @@ def draw_lobby_panel():
     text_field(svg, 54 - ox, 408 - oy, 222, 25)
     # sessions: rows at (320, 222 + 24 i), hover frame (310..780)
     label(svg, 320 - ox, 212 - oy, "Games", 19)
-    label(svg, 775 - ox, 212 - oy, "click one, then Join", 13, anchor="end", fill="#F6E3BD")
+    label(svg, 760 - ox, 212 - oy, "click one, then Join", 13, anchor="end", fill="#F6E3BD")
     sonar_board(svg, 306 - ox, 218 - oy, 478, 236)
     # one pale card per row; the hover frame's edges fall in the dark gaps between them
     for r in range(10):
@@ -388,9 +388,9 @@ def draw_results_board():
         yy = 138 + 30 * r
         svg.line(64 - ox, yy - oy, 716 - ox, yy - oy, "#274B7C", 1.2)
     svg.text(400 - ox, 112 - oy, "MATCH RESULTS", 20, k.PAPER, anchor="middle", stroke=k.OUTLINE, sw=3)
-    # the OK plate
+    # the OK plate, centred on the word as the game writes it (Comic 22 with its top at y 400)
     plate = svg.linear([(0, "#4A9CAB"), (1, "#2C7A8A")])
-    svg.rect(364 - ox, 396 - oy, 76, 38, plate, stroke=k.OUTLINE, sw=2.5, rx=9)
+    svg.rect(360 - ox, 404 - oy, 76, 38, plate, stroke=k.OUTLINE, sw=2.5, rx=9)
     return svg
 
 
