@@ -305,6 +305,18 @@ struct THttpServer::TImpl {
     Wake();
   }
 
+  // The connections the system has already accepted for us are served like the others: a
+  // client that connected before the stop may have sent a score.
+  static void TakeBacklog(MHD_Daemon* daemon, int listening) {
+    for (;;) {
+      sockaddr_storage address{};
+      socklen_t length = sizeof address;
+      const int fd = ::accept4(listening, reinterpret_cast<sockaddr*>(&address), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (fd < 0) return;
+      MHD_add_connection(daemon, fd, reinterpret_cast<sockaddr*>(&address), length);  // closes fd on failure
+    }
+  }
+
   bool Run() {
     if (listenFd < 0) return false;
     MHD_Daemon* daemon = MHD_start_daemon(
@@ -352,7 +364,10 @@ struct THttpServer::TImpl {
         stopping = true;
         stopAt = Clock::now();
         const MHD_socket listening = MHD_quiesce_daemon(daemon);
-        if (listening != MHD_INVALID_SOCKET) ::close(listening);
+        if (listening != MHD_INVALID_SOCKET) {
+          TakeBacklog(daemon, listening);
+          ::close(listening);
+        }
       }
       if (stopping) {
         const auto waited = Clock::now() - stopAt;

@@ -125,10 +125,10 @@ TEST(HttpServer, AnOversizedHeadIsRefusedBeforeItIsReadWhole) {
   } cases[] = {
       {"many short lines", "GET / HTTP/1.1\r\n" + [] {
          std::string lines;
-         for (int i = 0; i < 400'000; ++i) lines += "X-" + std::to_string(i) + ": y\r\n";
+         for (int i = 0; i < 1'500'000; ++i) lines += "X-" + std::to_string(i) + ": y\r\n";
          return lines;
        }()},
-      {"one endless line", "GET / HTTP/1.1\r\nX-Long: " + std::string(8'000'000, 'a')},
+      {"one endless line", "GET / HTTP/1.1\r\nX-Long: " + std::string(32'000'000, 'a')},
   };
   for (const auto& c : cases) {
     const int fd = ConnectFrom("127.0.0.1", serving.Port());
