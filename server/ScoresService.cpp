@@ -1,5 +1,8 @@
 #include "server/ScoresService.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <string_view>
@@ -74,6 +77,10 @@ TScoresService::TScoresService(IScoreStore& store, TServiceOptions options)
   http.workers = std::max(1, options_.threads);
   http.queueLength = options_.queueLength;
   http.trustedProxies = options_.trustedProxies;
+  // Each connection is a descriptor: leave room for the database and the log.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
+    http.connections = int(std::clamp<rlim_t>(files.rlim_cur, 128, rlim_t(http.connections) + 64) - 64);
   http_ = std::make_unique<THttpServer>(
       http, [this](const THttpRequest& request) { return Front(request); },
       [this](const THttpRequest& request) { return Back(request); },
