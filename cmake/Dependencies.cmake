@@ -11,7 +11,7 @@ if(NOT TARNWICK_FUZZ)
   pkg_check_modules(CAIRO IMPORTED_TARGET cairo)
   pkg_check_modules(XMP IMPORTED_TARGET libxmp)
   # The score server's HTTP side and its two databases.
-  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  pkg_check_modules(MICROHTTPD REQUIRED IMPORTED_TARGET libmicrohttpd)
   pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
   pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
   find_package(GTest REQUIRED)

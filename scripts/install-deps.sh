@@ -11,7 +11,7 @@ packages=(
   fonts-comic-neue fonts-liberation2 fonts-dejavu-core
   xvfb xauth xdotool imagemagick x11-utils x11-xkb-utils e2fsprogs openbox
   iproute2 procps xdg-utils python3
-  libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql
+  libmicrohttpd-dev libsqlite3-dev libpq-dev postgresql systemd
 )
 
 missing=()

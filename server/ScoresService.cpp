@@ -1,7 +1,8 @@
 #include "server/ScoresService.h"
 
-#include <httplib.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string_view>
 #include <vector>
@@ -42,18 +43,14 @@ const std::string_view* Find(const std::vector<std::pair<std::string_view, std::
   return nullptr;
 }
 
-void Answer(httplib::Response& response, int status, const std::string& text) {
-  response.status = status;
-  response.set_content(text, "text/plain; charset=utf-8");
-}
+THttpReply Answer(int status, const std::string& text) { return THttpReply{status, "text/plain; charset=utf-8", text, {}}; }
+
+THttpReply Page(std::string html) { return THttpReply{200, "text/html; charset=utf-8", std::move(html), {}}; }
 
 }  // namespace
 
 TScoresService::TScoresService(IScoreStore& store, TServiceOptions options)
-    : store_(store),
-      options_(std::move(options)),
-      limiter_(options_.requestsPerMinute, options_.penaltySeconds),
-      http_(std::make_unique<httplib::Server>()) {
+    : store_(store), options_(std::move(options)), limiter_(options_.requestsPerMinute, options_.penaltySeconds) {
   if (!options_.now) {
     options_.now = [] {
       return std::int64_t(std::chrono::duration_cast<std::chrono::seconds>(
@@ -61,94 +58,80 @@ TScoresService::TScoresService(IScoreStore& store, TServiceOptions options)
                               .count());
     };
   }
-  const int threads = std::max(1, options_.threads);
-  http_->new_task_queue = [threads] { return new httplib::ThreadPool(std::size_t(threads)); };
-  // Requests are a line and a few headers: nothing large is read, nobody is waited for long.
-  http_->set_payload_max_length(1024);
-  http_->set_read_timeout(5, 0);
-  http_->set_write_timeout(5, 0);
-  http_->set_keep_alive_max_count(100);
-  http_->set_keep_alive_timeout(2);
-  // A reply goes out in several writes; without this each waits for the client's delayed ACK.
-  http_->set_tcp_nodelay(true);
-  Route();
+  THttpServerOptions http;
+  http.workers = std::max(1, options_.threads);
+  http.queueLength = options_.queueLength;
+  http.trustedProxies = options_.trustedProxies;
+  // Each connection is a descriptor: leave room for the database and the log.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
+    http.connections = int(std::clamp<rlim_t>(files.rlim_cur, 128, rlim_t(http.connections) + 64) - 64);
+  http_ = std::make_unique<THttpServer>(
+      http, [this](const THttpRequest& request) { return Front(request); },
+      [this](const THttpRequest& request) { return Back(request); },
+      [this](const THttpRequest& request, int status) { Log(request, status); });
 }
 
 TScoresService::~TScoresService() { Stop(); }
 
-int TScoresService::Bind(const std::string& host, int port) {
-  if (port == 0) return http_->bind_to_any_port(host);
-  return http_->bind_to_port(host, port) ? port : -1;
+int TScoresService::Bind(const std::string& host, int port) { return http_->Bind(host, port); }
+
+bool TScoresService::Run() { return http_->Run(); }
+
+void TScoresService::Stop() { http_->Stop(); }
+
+std::optional<THttpReply> TScoresService::Front(const THttpRequest& request) {
+  if (!limiter_.Allow(request.address, options_.now())) return Answer(429, "ERROR|too many requests|");
+  const std::string_view path = std::string_view(request.target).substr(0, request.target.find('?'));
+  if (path == "/") return Page(HomePage());
+  if (path != "/cgi/version.pl") return Answer(404, "ERROR|not found|");
+  return std::nullopt;
 }
 
-bool TScoresService::Run() { return http_->listen_after_bind(); }
-
-void TScoresService::Stop() { http_->stop(); }
-
-void TScoresService::Route() {
-  http_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
-    if (limiter_.Allow(request.remote_addr, options_.now())) return httplib::Server::HandlerResponse::Unhandled;
-    Answer(response, 429, "ERROR|too many requests|");
-    return httplib::Server::HandlerResponse::Handled;
-  });
-
-  http_->Get("/", [](const httplib::Request&, httplib::Response& response) {
-    response.set_content(HomePage(), "text/html; charset=utf-8");
-  });
-
-  http_->Get("/cgi/version.pl", [this](const httplib::Request& request, httplib::Response& response) {
+THttpReply TScoresService::Back(const THttpRequest& request) {
+  try {
     const auto parts = QueryParts(request.target);
     const std::string_view* product = Find(parts, "prg");
-    if (!product || *product != "Tarnwick") return Answer(response, 404, "ERROR|unknown game|");
+    if (!product || *product != "Tarnwick") return Answer(404, "ERROR|unknown game|");
     const std::int64_t now = options_.now();
 
     if (Find(parts, "version")) {
       const std::string token = NewToken();
       store_.IssueToken(token, now, now + options_.tokenSeconds);
-      return Answer(response, 200, "OK|1.0|Tarnwick|" + std::to_string(options_.tokenSeconds) + "|" + token + "|");
+      THttpReply reply = Answer(200, "OK|1.0|Tarnwick|" + std::to_string(options_.tokenSeconds) + "|" + token + "|");
+      reply.headers.emplace_back("Cache-Control", "no-store");
+      return reply;
     }
 
     if (Find(parts, "hs")) {
       const std::string_view* inf = Find(parts, "inf");
       const auto plain = inf ? DecodeSubmissionLetters(*inf) : std::nullopt;
-      if (!plain) return Answer(response, 400, "ERROR|bad encoding|");
+      if (!plain) return Answer(400, "ERROR|bad encoding|");
       std::string why;
       const auto submission = ParseSubmission(*plain, why);
-      if (!submission) return Answer(response, 400, "ERROR|" + why + "|");
-      if (submission->key != options_.key) return Answer(response, 400, "ERROR|bad key|");
+      if (!submission) return Answer(400, "ERROR|" + why + "|");
+      if (submission->key != options_.key) return Answer(400, "ERROR|bad key|");
       if (const auto impossible = ImpossibleScore(submission->score, options_.maxScore))
-        return Answer(response, 400, "ERROR|" + *impossible + "|");
-      const TScoreRow row{submission->name, submission->score, submission->add, now, request.remote_addr};
-      if (!store_.StoreScore(submission->token, now, row)) return Answer(response, 400, "ERROR|bad token|");
-      return Answer(response, 200, "OK|stored|");
+        return Answer(400, "ERROR|" + *impossible + "|");
+      const TScoreRow row{submission->name, submission->score, submission->add, now, request.address};
+      if (!store_.StoreScore(submission->token, now, row)) return Answer(400, "ERROR|bad token|");
+      return Answer(200, "OK|stored|");
     }
 
     const std::string_view* type = Find(parts, "type");
-    if (Find(parts, "show") && type && *type == "0") {
-      response.set_content(TablePage(store_.Best(kTableRows)), "text/html; charset=utf-8");
-      return;
-    }
-    Answer(response, 400, "ERROR|unknown request|");
-  });
+    if (Find(parts, "show") && type && *type == "0") return Page(TablePage(store_.Best(kTableRows)));
+    return Answer(400, "ERROR|unknown request|");
+  } catch (const std::exception& e) {
+    if (options_.log) options_.log(std::string("error: ") + e.what());
+    return Answer(500, "ERROR|server error|");
+  }
+}
 
-  http_->set_exception_handler([this](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
-    std::string why = "unknown error";
-    try {
-      std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-      why = e.what();
-    } catch (...) {
-    }
-    if (options_.log) options_.log("error: " + why);
-    Answer(response, 500, "ERROR|server error|");
-  });
-
-  http_->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
-    if (!options_.log) return;
-    if (!LogRequest(response.status >= 400 && response.status < 500)) return;
-    options_.log(CleanForLog(request.remote_addr, 64) + " " + CleanForLog(request.method, 16) + " " +
-                 CleanForLog(request.target, kMaxLoggedTarget) + " " + std::to_string(response.status));
-  });
+void TScoresService::Log(const THttpRequest& request, int status) {
+  if (!options_.log) return;
+  if (!LogRequest(status >= 400 && status < 500)) return;
+  options_.log(CleanForLog(request.address, 64) + " " + CleanForLog(request.method, 16) + " " +
+               CleanForLog(request.target, kMaxLoggedTarget) + " " + std::to_string(status));
 }
 
 bool TScoresService::LogRequest(bool refused) {

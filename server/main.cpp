@@ -1,10 +1,12 @@
 // tarnwick-scores: the world high-score server of Tarnwick.
 //   tarnwick-scores --port N [--bind ADDR] [--db FILE | --postgres URI] [--key LETTER]
-//                   [--rate N] [--threads N]
+//                   [--rate N] [--threads N] [--trusted-proxy ADDR]...
 //   tarnwick-scores admin ...   the operator's commands (server/AdminCommand.h)
-// Logs one line per request to stderr; SIGTERM or SIGINT end it cleanly with status 0.
+// Logs one line per request to stderr. SIGTERM or SIGINT end it cleanly with status 0: no new
+// connections, and the requests already received are answered within 5 s.
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,6 +17,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "server/AdminCommand.h"
 #include "server/ScoresService.h"
@@ -29,13 +32,14 @@ struct TArguments {
   char key = 'T';
   int rate = 60;
   int threads = 16;
+  std::vector<std::string> trustedProxies;
 };
 
 [[noreturn]] void Usage(const char* why) {
   std::fprintf(stderr,
                "tarnwick-scores: %s\n"
                "usage: tarnwick-scores --port N [--bind ADDR] [--db FILE | --postgres URI] [--key LETTER]\n"
-               "                       [--rate REQUESTS_PER_MINUTE] [--threads N]\n",
+               "                       [--rate REQUESTS_PER_MINUTE] [--threads N] [--trusted-proxy ADDR]...\n",
                why);
   std::exit(2);
 }
@@ -63,6 +67,7 @@ TArguments Parse(int argc, char** argv) {
       a.key = value[0];
     } else if (option == "--rate") a.rate = Number(value, 0, 1000000, "bad --rate");
     else if (option == "--threads") a.threads = Number(value, 1, 256, "bad --threads");
+    else if (option == "--trusted-proxy") a.trustedProxies.push_back(value);
     else Usage(("unknown option " + option).c_str());
   }
   if (a.port < 0) Usage("--port is required");
@@ -98,6 +103,12 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  // Every open connection is a descriptor, and idle ones are cheap: allow as many as we may.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
 
   try {
     auto store = arguments.postgres.empty() ? tw::scores::OpenSqliteStore(arguments.db)
@@ -106,6 +117,7 @@ int main(int argc, char** argv) {
     options.key = arguments.key;
     options.requestsPerMinute = arguments.rate;
     options.threads = arguments.threads;
+    options.trustedProxies = arguments.trustedProxies;
     options.log = Log;
     tw::scores::TScoresService service(*store, options);
     const int port = service.Bind(arguments.bind, arguments.port);

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "RawHttp.h"
 #include "ServerFixture.h"
 #include "server/SubmissionCodec.h"
 
@@ -203,6 +204,29 @@ TEST_P(BothStores, AClientAskingTooOftenIsRefusedForAWhile) {
   EXPECT_EQ(status(), 429);
   service.now += 301;
   EXPECT_EQ(status(), 200);
+}
+
+TEST_P(BothStores, BehindATrustedProxyEachPlayerIsCountedAndStoredByTheirOwnAddress) {
+  TServiceOptions options = Unlimited();
+  options.requestsPerMinute = 2;
+  options.trustedProxies = {"127.0.0.3"};
+  TRunningService service(*store, options);
+  const TScoreServer server = service.Server();
+  auto send = [&](const std::string& address, const std::string& player) {
+    return test::RawRequest(service.Port(), test::Get(address.substr(server.Base().size()), "X-Forwarded-For: " + player + "\r\n"),
+                            "127.0.0.3");
+  };
+  const std::string check = send(server.CheckAddress(), "203.0.113.9");
+  EXPECT_NE(check.find("\r\nCache-Control: no-store\r\n"), std::string::npos) << check;
+  const std::string text = SubmissionText("Proxied", 55, 'K', CutToken(test::BodyOf(check)), "");
+  EXPECT_EQ(test::BodyOf(send(server.SubmissionAddress(encodeSubmission(text)), "203.0.113.9")), "OK|stored|");
+  const auto rows = store->Best(10);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].address, "203.0.113.9");
+
+  // The first player has used up the minute; the next one behind the same proxy has not.
+  EXPECT_EQ(test::StatusOf(send(server.CheckAddress(), "203.0.113.9")), 429);
+  EXPECT_EQ(test::StatusOf(send(server.CheckAddress(), "198.51.100.4")), 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BothStores, ::testing::Values("sqlite", "postgres"),

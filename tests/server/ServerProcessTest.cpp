@@ -11,6 +11,7 @@
 #include <optional>
 #include <regex>
 
+#include "RawHttp.h"
 #include "ServerFixture.h"
 
 extern char** environ;
@@ -55,11 +56,13 @@ class TServerProcess {
 
   TScoreServer Server() const { return TScoreServer("http://127.0.0.1:" + std::to_string(port_)); }
   bool Serving() const { return port_ > 0; }
+  int Port() const { return port_; }
+  pid_t Pid() const { return pid_; }
 
-  // Sends SIGTERM and returns the exit status (-1 when it did not end within 5 s).
-  int Terminate() {
+  // Sends SIGTERM and returns the exit status (-1 when it did not end within `seconds`).
+  int Terminate(int seconds = 5) {
     ::kill(pid_, SIGTERM);
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < seconds * 100; ++i) {
       int status = 0;
       if (::waitpid(pid_, &status, WNOHANG) == pid_) {
         exited_ = true;
@@ -144,6 +147,68 @@ TEST(ServerProcess, TwoServersOnOnePostgresDatabaseTakeEachOthersTokensOnce) {
   EXPECT_NE(page.find("Shared"), std::string::npos);
   EXPECT_EQ(first.Terminate(), 0);
   EXPECT_EQ(second.Terminate(), 0);
+}
+
+// Runs a program to its end (killed after `seconds`); its exit status, or -1.
+int RunToEnd(std::vector<std::string> argv, int seconds) {
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
+  for (int i = 0; i < seconds * 100; ++i) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ::usleep(10000);
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+TEST(ServerProcess, SlowIdleAndFloodingClientsLeaveAPoliteOneServedAndTheMemorySmall) {
+  TScratchDatabase database("sqlite");
+  std::vector<std::string> options = database.Options();
+  options.insert(options.end(), {"--rate", "0"});
+  TServerProcess server(options);
+  ASSERT_TRUE(server.Serving());
+  // 50 slow, 300 idle and 2 flooding connections for 4 s; exit 0: every polite check was
+  // answered and the server stayed under 100 MB.
+  EXPECT_EQ(RunToEnd({std::string(TARNWICK_BUILD_DIR) + "/scores_hostile", std::to_string(server.Port()),
+                      std::to_string(server.Pid()), "50", "300", "2", "4", "100"},
+                     60),
+            0);
+  EXPECT_EQ(server.Terminate(10), 0);
+}
+
+TEST(ServerProcess, ASubmissionSentJustBeforeSigtermIsAnsweredAndStored) {
+  std::vector<std::string> backends = {"sqlite"};
+  if (!PostgresUri().empty()) backends.push_back("postgres");
+  for (const std::string& backend : backends) {
+    TScratchDatabase database(backend);
+    TServerProcess server(database.Options());
+    ASSERT_TRUE(server.Serving());
+    // Connections trickling their heads keep the server busy with nothing it could answer.
+    std::vector<int> slow;
+    for (int i = 0; i < 16; ++i) {
+      slow.push_back(test::ConnectFrom("127.0.0.2", server.Port()));
+      test::SendAll(slow.back(), "GET /cgi/version.pl?version&prg=Tarnwick HTTP/1.1\r\nX-Slow: ");
+    }
+    TPosixHttpSocket socket;
+    TIdHTTP http(socket);
+    const std::string token = CutToken(http.Get(server.Server().CheckAddress()));
+    const std::string address =
+        server.Server().SubmissionAddress(encodeSubmission(SubmissionText("Last", 320, 'K', token, "")));
+    const int submission = test::ConnectFrom("127.0.0.1", server.Port());
+    ASSERT_TRUE(test::SendAll(submission, test::Get(address.substr(server.Server().Base().size()))));
+    EXPECT_EQ(server.Terminate(10), 0) << backend;
+    EXPECT_EQ(test::BodyOf(test::ReadUntilClosed(submission)), "OK|stored|") << backend;
+    ::close(submission);
+    for (int fd : slow) ::close(fd);
+    const auto rows = database.Open()->Best(10);
+    ASSERT_EQ(rows.size(), 1u) << backend;
+    EXPECT_EQ(rows[0].name, "Last");
+  }
 }
 
 }  // namespace
