@@ -353,9 +353,12 @@ TEST(DXPlayHostile, AMeetTheHostNeverAdmittedIsRefused) {
   EXPECT_EQ(host.Errors(), std::vector<std::string>{});
 }
 
-// Half-done handshakes, about a thousand a second from one address, as fast as ENet lets one
-// socket open them: a member from another address still joins, every time.
-TEST(DXPlayHostile, AHalfOpenFloodFromOneAddressBlocksNoJoin) {
+// Half-done handshakes, about a thousand a second, from one address or spread over many: a
+// member from elsewhere still joins, every time.
+class HalfOpenFlood : public ::testing::TestWithParam<int> {};
+
+TEST_P(HalfOpenFlood, BlocksNoJoin) {
+  const int addresses = GetParam();
   const auto port = PortOfThisTest();
   PeerLoop host(port), searcher(port);
   host.Host("Lake", "Hugo");
@@ -366,11 +369,11 @@ TEST(DXPlayHostile, AHalfOpenFloodFromOneAddressBlocksNoJoin) {
   std::thread flooder([&] {
     // Connects and never reads the host's answer, so no handshake is ever finished.
     enet_initialize();
-    ENetAddress bind{Ipv4FromOctets(127, 0, 0, 2), 0};
     ENetAddress to{kLoopback, where.host.port};
     const auto stop = std::chrono::steady_clock::now() + 20s;  // bound, whatever happens
-    while (flooding && std::chrono::steady_clock::now() < stop) {
-      ENetHost* h = enet_host_create(&bind, 4095, 1, 0, 0);
+    for (int round = 0; flooding && std::chrono::steady_clock::now() < stop; ++round) {
+      ENetAddress bind{Ipv4FromOctets(127, 0, 1, static_cast<std::uint8_t>(1 + round % addresses)), 0};
+      ENetHost* h = enet_host_create(&bind, addresses == 1 ? 4095 : 16, 1, 0, 0);
       if (!h) break;
       h->checksum = enet_crc32;
       while (flooding && std::chrono::steady_clock::now() < stop && enet_host_connect(h, &to, 1, SessionMesh::kConnectMagic)) {
@@ -400,6 +403,9 @@ TEST(DXPlayHostile, AHalfOpenFloodFromOneAddressBlocksNoJoin) {
   EXPECT_EQ(joined, (std::vector<std::string>(3, "Hugo")));
   EXPECT_EQ(host.Errors(), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(DXPlayHostile, HalfOpenFlood, ::testing::Values(1, 64),
+                         [](const auto& info) { return info.param == 1 ? "FromOneAddress" : "FromManyAddresses"; });
 
 // Whoever hears a search may answer it, with as many made-up sessions as it likes: the search
 // still ends at its time and lists no more than its cap.
