@@ -483,6 +483,7 @@ TEST(DXPlayHostile, AForgedSearchReflectsLessThanItCosts) {
     bind.sin_addr.s_addr = *outside;
     EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&bind), sizeof bind), 0);
     std::size_t in = 0, out = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < queries; ++i) {
       auto q = dxwire::Encode(dxwire::SearchQuery{TDXPlay::kGameGUID, static_cast<std::uint32_t>(i), true});
       sockaddr_in to{};
@@ -506,19 +507,22 @@ TEST(DXPlayHostile, AForgedSearchReflectsLessThanItCosts) {
       }
     }
     ::close(fd);
-    return std::tuple{replies, static_cast<double>(out) / static_cast<double>(in)};
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return std::tuple{replies, static_cast<double>(out) / static_cast<double>(in), seconds};
   };
-  auto [oneHost, oneRatio] = ask(10, 30ms);
+  [[maybe_unused]] auto [oneHost, oneRatio, oneTime] = ask(10, 30ms);
   EXPECT_EQ(oneHost, 10);
   EXPECT_LE(oneRatio, 1.5);
+  // A burst far above the rate: the host answers no more than its burst allowance and its rate
+  // over the time the burst and its answers took.
+  auto [burst, burstRatio, burstTime] = ask(200, 0ms);
+  EXPECT_LE(burst, DiscoveryResponder::kRemoteAnswersPerSecond * (1 + burstTime));
+  EXPECT_LE(burstRatio, 1.5);
   ivan.Host("Pond", "Ivan");
-  auto [twoHosts, twoRatio] = ask(10, 30ms);
+  std::this_thread::sleep_for(1s);  // the first host's allowance grows back (a rate, not a check)
+  [[maybe_unused]] auto [twoHosts, twoRatio, twoTime] = ask(10, 30ms);
   EXPECT_EQ(twoHosts, 20);
   EXPECT_LE(twoRatio, 1.5);
-  // A burst far above the rate: most of it goes unanswered.
-  auto [burst, burstRatio] = ask(400, 0ms);
-  EXPECT_LT(burst, 400);
-  EXPECT_LE(burstRatio, 1.5);
 }
 
 }  // namespace
