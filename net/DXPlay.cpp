@@ -1,5 +1,7 @@
 #include "net/DXPlay.h"
 
+#include "net/EnetClock.h"
+
 #include <enet/enet.h>
 
 #include <algorithm>
@@ -30,6 +32,8 @@ TDXPlay::TDXPlay(std::function<void()> wakeMainLoop, std::uint16_t discoveryPort
       recvThread_(std::move(wakeMainLoop), kServiceTickMs) {
   // Process-wide set-up of ENet; nothing is held, and every call is matched in the destructor.
   enet_initialize();
+  // Links in the monotonic clock that replaces ENet's own (EnetClock.cpp).
+  [[maybe_unused]] const auto now = MonotonicMs();
 }
 
 TDXPlay::TDXPlay(ISessionNetwork& network, std::function<void()> wakeMainLoop,
