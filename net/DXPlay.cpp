@@ -1,5 +1,7 @@
 #include "net/DXPlay.h"
 
+#include "net/EnetClock.h"
+
 #include <enet/enet.h>
 
 #include <algorithm>
@@ -30,6 +32,8 @@ TDXPlay::TDXPlay(std::function<void()> wakeMainLoop, std::uint16_t discoveryPort
       recvThread_(std::move(wakeMainLoop), kServiceTickMs) {
   // Process-wide set-up of ENet; nothing is held, and every call is matched in the destructor.
   enet_initialize();
+  // Links in the monotonic clock that replaces ENet's own (EnetClock.cpp).
+  [[maybe_unused]] const auto now = MonotonicMs();
 }
 
 TDXPlay::TDXPlay(ISessionNetwork& network, std::function<void()> wakeMainLoop,
@@ -153,8 +157,10 @@ MeshSettings TDXPlay::Settings() const {
 
 void TDXPlay::StartOpenSession() {
   opened_ = true;
+  ++generation_;
   players_.Clear();
-  const auto& local = players_.Add(mesh_->Local().id, mesh_->Local().name, false);
+  // A copy for the handler: it may close the session, and the list with it.
+  const TDXPlayPlayer local = players_.Add(mesh_->Local().id, mesh_->Local().name, false);
   for (const auto& m : mesh_->InitialMembers()) players_.Add(m.id, m.name, true);
   isHost_ = players_.Count() == 1;
   // The network work starts before any handler runs: a handler may block.
@@ -170,16 +176,22 @@ void TDXPlay::CloseSession() {
   bool wasOpen = opened_;
   opened_ = false;
   sessionsValid_ = false;
-  // The close event comes first, but the session goes whatever its handler does.
+  // The session is left before the close event: its handler may select, open or join another,
+  // which must find no old session still serviced under it.
+  LeaveSession();
+  const auto generation = generation_;
+  // The rest goes whatever the handler does, unless the handler opened or selected anew.
   struct Guard {
     TDXPlay* self;
-    ~Guard() { self->TearDown(); }
-  } guard{this};
+    std::uint64_t generation;
+    ~Guard() {
+      if (self->generation_ == generation) self->TearDown();
+    }
+  } guard{this, generation};
   if (wasOpen && OnClose) OnClose(*this);
 }
 
-void TDXPlay::TearDown() {
-  opened_ = false;
+void TDXPlay::LeaveSession() {
   ++generation_;
   // The thread waits on the mesh's sockets: it goes before they close.
   recvThread_.Stop();
@@ -187,6 +199,11 @@ void TDXPlay::TearDown() {
     mesh_->Leave(kLeaveWaitMs);
     mesh_.reset();
   }
+}
+
+void TDXPlay::TearDown() {
+  opened_ = false;
+  LeaveSession();
   service_.reset();
   providerName_.clear();
   players_.Clear();
@@ -234,7 +251,8 @@ void TDXPlay::Poll() {
 void TDXPlay::Fire(MeshNotice& notice) {
   switch (notice.kind) {
     case MeshNotice::Kind::Add: {
-      const auto& player = players_.Add(notice.id, notice.name, true);
+      // A copy for the handler: it may close the session, and the list with it.
+      const TDXPlayPlayer player = players_.Add(notice.id, notice.name, true);
       if (OnAddPlayer) OnAddPlayer(*this, player);
       break;
     }
@@ -243,14 +261,17 @@ void TDXPlay::Fire(MeshNotice& notice) {
       if (i < 0) break;
       TDXPlayPlayer player = players_[i];
       // Removed after the handler even if it throws; the host role may pass to us then.
+      // Not if the handler closed the session or opened another meanwhile.
       struct Remove {
         TDXPlay* self;
         std::uint32_t id;
+        std::uint64_t generation;
         ~Remove() {
+          if (self->generation_ != generation) return;
           self->players_.Remove(id);
           if (self->mesh_ && self->mesh_->IsHost()) self->isHost_ = true;
         }
-      } remove{this, notice.id};
+      } remove{this, notice.id, generation_};
       if (OnDeletePlayer) OnDeletePlayer(*this, player);
       break;
     }

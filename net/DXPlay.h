@@ -158,6 +158,8 @@ class TDXPlay {
   void StartOpenSession();
   MeshSettings Settings() const;
   std::string RowName(int row) const;
+  // Stops the transport's thread and leaves the session (goodbye), keeping the rest.
+  void LeaveSession();
   void TearDown();
   std::uint16_t DiscoveryPort() const;
 
@@ -173,7 +175,7 @@ class TDXPlay {
   bool isHost_ = false;
   TDXPlayPlayers players_;
   std::unique_ptr<ISession> mesh_;
-  // Counts closes, so a drain notices that a handler closed the session under it.
+  // Counts closes and opens, so a drain notices that a handler closed the session under it.
   std::uint64_t generation_ = 0;
   TDXPlayRecvThread recvThread_;
 };

@@ -16,10 +16,10 @@ TDXPlayRecvThread::~TDXPlayRecvThread() { Stop(); }
 
 void TDXPlayRecvThread::Start(std::vector<int> fds, std::function<bool()> step) {
   Stop();
-  controlFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (controlFd_ < 0) throw std::runtime_error("eventfd failed");
   {
     std::lock_guard lock(mutex_);
+    controlFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (controlFd_ < 0) throw std::runtime_error("eventfd failed");
     fds_ = std::move(fds);
     stop_ = false;
   }
@@ -28,11 +28,10 @@ void TDXPlayRecvThread::Start(std::vector<int> fds, std::function<bool()> step) 
 }
 
 void TDXPlayRecvThread::AddFd(int fd) {
-  {
-    std::lock_guard lock(mutex_);
-    if (controlFd_ < 0) return;
-    fds_.push_back(fd);
-  }
+  // Under the lock: Stop may close the control socket at the same time.
+  std::lock_guard lock(mutex_);
+  if (controlFd_ < 0) return;
+  fds_.push_back(fd);
   Signal();
 }
 
@@ -41,8 +40,8 @@ void TDXPlayRecvThread::Stop() {
     {
       std::lock_guard lock(mutex_);
       stop_ = true;
+      Signal();
     }
-    Signal();
     thread_.join();
   }
   std::lock_guard lock(mutex_);
@@ -53,6 +52,7 @@ void TDXPlayRecvThread::Stop() {
   fds_.clear();
 }
 
+// Called with mutex_ held.
 void TDXPlayRecvThread::Signal() {
   std::uint64_t one = 1;
   [[maybe_unused]] auto n = ::write(controlFd_, &one, sizeof one);
@@ -71,7 +71,7 @@ void TDXPlayRecvThread::Run() {
     if (r < 0) continue;  // EINTR
     if (polls[0].revents) {
       std::uint64_t count;
-      [[maybe_unused]] auto n = ::read(controlFd_, &count, sizeof count);
+      [[maybe_unused]] auto n = ::read(polls[0].fd, &count, sizeof count);
       bool data = false;
       for (std::size_t i = 1; i < polls.size(); ++i) data = data || polls[i].revents;
       if (!data) continue;  // a stop or a new socket: look again

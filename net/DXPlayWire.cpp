@@ -15,6 +15,10 @@
 //   followed by, at o = 6 + 1 + identifier length:
 //   query   o   4  nonce chosen by the searcher, echoed in every reply
 //           o+4 1  flags: bit 0 = pass this query on to the other hosts on your machine; others 0
+//           o+5 n  zeros, so that the query is exactly 256 bytes long (kQuerySize). A query is
+//                  never smaller than a reply (at most 161 bytes): a forged source address
+//                  gets back less than was sent, at most 0.63 bytes per byte for each host
+//                  that answers.
 //   relay   o   4  the searcher's nonce
 //           o+4 4  the searcher's IPv4 address
 //           o+8 2  the searcher's port
@@ -40,13 +44,17 @@
 //   Replies are matched to the search by nonce and collected by instance identifier, so a host
 //   that hears a search twice is listed once. A joiner connects to the reply's source address
 //   at the game port.
+//   A host answers one search (searcher address, port and nonce) once, however it reaches it
+//   (directly, through its own relay, or both), and answers and relays for searchers off this
+//   machine at a bounded rate. A searcher keeps its deadline and lists a bounded number of
+//   sessions whatever arrives.
 //
 // [SESSION] ENet packets, channel 0, reliable and ordered. ENet's connect data is 0x544E5731
 // ("TNW1" read as a 32-bit value); a connection with other connect data is dropped. The first byte
 // of a packet is its kind; the connecting side speaks first.
 //
 //   1 join      joiner -> host
-//       1  1  version, 1
+//       1  1  session version, 2
 //       2  s  application identifier (string)
 //          16 session instance identifier
 //          s  player name (string)
@@ -58,12 +66,13 @@
 //             4 member id (not 0, all different, not the joiner's), 4 join sequence number,
 //             4 IPv4 address (0.0.0.0 = the address you reached me by), 2 game port,
 //             s player name (string)
-//          The first entry is the host itself; the joiner connects to each of the others.
+//          The first entry is the host itself; the joiner connects to each of the others. A
+//          joiner refuses a welcome whose maximum is above the one the session announced.
 //   3 refuse    host or member -> joiner
 //       1  1  reason: 1 session full, 2 not this session (identifier, instance or version),
 //             3 not the host
 //   4 meet      joiner -> every other member named in the welcome
-//       1  1  version, 1
+//       1  1  session version, 2
 //       2  s  application identifier (string)
 //          16 session instance identifier
 //          4  the joiner's id, 4 its join sequence number
@@ -71,6 +80,15 @@
 //   5 met       member -> joiner: the joiner is now a member there. One byte.
 //   6 data      a game message: bytes 1.. are the message, 4..4096 bytes. A message of 3 bytes or
 //               fewer is dropped on arrival; the sender refuses to send one.
+//   7 admit     host -> every member, when it welcomes a joiner
+//       1  4  the joiner's id (not 0), 4 its join sequence number
+//       9  s  its player name (string)
+//
+//   Admission: only the host admits, and ids and sequence numbers come only from it. A member
+//   believes a meet only when the member it holds for the host (the oldest) sent an admit with
+//   the same id, sequence number and name; a meet that arrives first waits for the admit as long
+//   as a stranger may wait (2 s) and is refused without it. A meet nobody admitted is never a
+//   member, never counts toward the maximum and never moves the sequence numbers.
 //
 //   Leaving is ENet's disconnect with data 0x54574259 ("TWBY"); a disconnect with other data is a
 //   time-out or a lost connection.
@@ -84,7 +102,7 @@ namespace {
 
 constexpr std::uint8_t kMagic[4] = {'T', 'W', 'N', 'K'};
 enum : std::uint8_t { kQuery = 1, kReply = 2, kRelay = 3 };
-enum : std::uint8_t { kJoin = 1, kWelcome = 2, kRefuse = 3, kMeet = 4, kMet = 5, kData = 6 };
+enum : std::uint8_t { kJoin = 1, kWelcome = 2, kRefuse = 3, kMeet = 4, kMet = 5, kData = 6, kAdmit = 7 };
 
 class Writer {
  public:
@@ -197,7 +215,9 @@ Bytes Encode(const SearchQuery& m) {
   Header(w, kQuery, m.appId);
   w.U32(m.nonce);
   w.U8(m.relay ? 1 : 0);
-  return w.Take();
+  Bytes out = w.Take();
+  out.resize(kQuerySize, 0);
+  return out;
 }
 
 Bytes Encode(const SearchRelay& m) {
@@ -233,7 +253,9 @@ std::optional<Discovery> DecodeDiscovery(std::span<const std::uint8_t> datagram)
   switch (kind) {
     case kQuery: {
       std::uint8_t flags = r.U8();
-      if (!r.AtEnd() || (flags & ~1u) != 0) return std::nullopt;
+      if (!r.Ok() || datagram.size() != kQuerySize || (flags & ~1u) != 0) return std::nullopt;
+      while (!r.AtEnd())
+        if (r.U8() != 0) return std::nullopt;
       return SearchQuery{std::move(appId), nonce, (flags & 1) != 0};
     }
     case kRelay: {
@@ -263,7 +285,7 @@ std::optional<Discovery> DecodeDiscovery(std::span<const std::uint8_t> datagram)
 Bytes Encode(const JoinRequest& m) {
   Writer w;
   w.U8(kJoin);
-  w.U8(kVersion);
+  w.U8(kSessionVersion);
   w.Str(m.appId);
   w.Raw(m.instance);
   w.Str(m.playerName);
@@ -294,7 +316,7 @@ Bytes Encode(const Refuse& m) {
 Bytes Encode(const Meet& m) {
   Writer w;
   w.U8(kMeet);
-  w.U8(kVersion);
+  w.U8(kSessionVersion);
   w.Str(m.appId);
   w.Raw(m.instance);
   w.U32(m.id);
@@ -304,6 +326,15 @@ Bytes Encode(const Meet& m) {
 }
 
 Bytes Encode(const Met&) { return {kMet}; }
+
+Bytes Encode(const Admit& m) {
+  Writer w;
+  w.U8(kAdmit);
+  w.U32(m.id);
+  w.U32(m.seq);
+  w.Str(m.playerName);
+  return w.Take();
+}
 
 Bytes EncodeGameData(std::span<const std::uint8_t> payload) {
   Bytes out;
@@ -349,7 +380,7 @@ std::optional<Packet> DecodePacket(std::span<const std::uint8_t> packet) {
   if (!r.Ok()) return std::nullopt;
   switch (kind) {
     case kJoin: {
-      if (r.U8() != kVersion) return std::nullopt;
+      if (r.U8() != kSessionVersion) return std::nullopt;
       JoinRequest m;
       m.appId = r.Str(kMaxAppId);
       m.instance = r.Array<16>();
@@ -365,7 +396,7 @@ std::optional<Packet> DecodePacket(std::span<const std::uint8_t> packet) {
       return Refuse{static_cast<RefuseReason>(reason)};
     }
     case kMeet: {
-      if (r.U8() != kVersion) return std::nullopt;
+      if (r.U8() != kSessionVersion) return std::nullopt;
       Meet m;
       m.appId = r.Str(kMaxAppId);
       m.instance = r.Array<16>();
@@ -378,6 +409,14 @@ std::optional<Packet> DecodePacket(std::span<const std::uint8_t> packet) {
     case kMet:
       if (!r.AtEnd()) return std::nullopt;
       return Met{};
+    case kAdmit: {
+      Admit m;
+      m.id = r.U32();
+      m.seq = r.U32();
+      m.playerName = Name(r);
+      if (!r.AtEnd() || m.id == 0) return std::nullopt;
+      return m;
+    }
     case kData: {
       auto payload = packet.subspan(1);
       if (payload.size() < kMinMessage || payload.size() > kMaxMessage) return std::nullopt;

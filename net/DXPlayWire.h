@@ -31,6 +31,9 @@ std::uint32_t FromOctets(const Ipv4& octets);
 
 // ---- discovery datagrams (UDP, discovery port) ----
 
+// Every query is padded to this size, so that no reply is larger than the query it answers.
+inline constexpr std::size_t kQuerySize = 256;
+
 struct SearchQuery {
   std::string appId;
   std::uint32_t nonce = 0;
@@ -62,6 +65,9 @@ Bytes Encode(const SearchReply& m);
 std::optional<Discovery> DecodeDiscovery(std::span<const std::uint8_t> datagram);
 
 // ---- session packets (ENet, channel 0, reliable) ----
+
+// Version of the join and meet packets; 2 since members believe only joiners the host admitted.
+inline constexpr std::uint8_t kSessionVersion = 2;
 
 enum class RefuseReason : std::uint8_t { Full = 1, NotThisSession = 2, NotHost = 3 };
 
@@ -100,17 +106,26 @@ struct Meet {
 
 struct Met {};
 
+// The host's word to a member that it has admitted a joiner: the joiner's Meet is believed only
+// when it matches.
+struct Admit {
+  std::uint32_t id = 0;
+  std::uint32_t seq = 0;
+  std::string playerName;
+};
+
 struct GameData {
   std::span<const std::uint8_t> payload;  // points into the decoded packet
 };
 
-using Packet = std::variant<JoinRequest, Welcome, Refuse, Meet, Met, GameData>;
+using Packet = std::variant<JoinRequest, Welcome, Refuse, Meet, Met, GameData, Admit>;
 
 Bytes Encode(const JoinRequest& m);
 Bytes Encode(const Welcome& m);
 Bytes Encode(const Refuse& m);
 Bytes Encode(const Meet& m);
 Bytes Encode(const Met& m);
+Bytes Encode(const Admit& m);
 Bytes EncodeGameData(std::span<const std::uint8_t> payload);
 // A game message shorter than kMinMessage decodes to nothing: it is dropped on arrival.
 std::optional<Packet> DecodePacket(std::span<const std::uint8_t> packet);

@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <random>
+#include <set>
 
 namespace tw {
 namespace {
@@ -13,6 +14,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 // How long a search waits for a host name to resolve before it gives up.
 constexpr int kResolveWaitMs = 3000;
+// How long a direct answer keeps a host from answering the same search's relay.
+constexpr std::chrono::seconds kAnswerMemory{2};
 
 std::uint32_t RandomNonce() {
   std::random_device rd;
@@ -54,6 +57,7 @@ std::vector<FoundSession> SearchSessions(const std::string& appId, const std::st
   const std::uint32_t nonce = RandomNonce();
 
   std::vector<FoundSession> found;
+  std::set<dxwire::InstanceId> seen;
   const auto start = Clock::now();
   const auto deadline = start + std::chrono::milliseconds(std::max(searchMs, 1));
   // The query goes out three times early in the window, in case a datagram is lost.
@@ -75,15 +79,17 @@ std::vector<FoundSession> SearchSessions(const std::string& appId, const std::st
     auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(std::min(nextSend, deadline) - now);
     if (!socket.WaitReadable(static_cast<int>(wait.count()) + 1)) continue;
     Ipv4Endpoint from;
-    while (auto n = socket.ReceiveFrom(buf, from)) {
-      if (*n > buf.size()) continue;
+    // Anyone who hears the query may answer, without end: the deadline holds inside the drain
+    // too, and the list stops growing at its cap.
+    while (Clock::now() < deadline) {
+      auto n = socket.ReceiveFrom(buf, from);
+      if (!n) break;
+      if (*n > buf.size() || found.size() >= kMaxFoundSessions) continue;
       auto msg = dxwire::DecodeDiscovery(std::span(buf.data(), *n));
       if (!msg) continue;
       auto* reply = std::get_if<dxwire::SearchReply>(&*msg);
       if (!reply || reply->nonce != nonce || reply->appId != appId) continue;
-      bool known = std::any_of(found.begin(), found.end(),
-                               [&](const FoundSession& f) { return f.instance == reply->instance; });
-      if (known) continue;
+      if (!seen.insert(reply->instance).second) continue;
       found.push_back({reply->sessionName, reply->instance, reply->members, reply->maxMembers,
                        {from.host, reply->gamePort}});
     }
@@ -106,12 +112,16 @@ void DiscoveryResponder::Answer(const SessionAdvert& advert, int maxDatagrams) {
     auto msg = dxwire::DecodeDiscovery(std::span(buf.data(), *n));
     if (!msg) continue;
 
+    const auto now = Clock::now();
     Ipv4Endpoint searcher;
     std::uint32_t nonce = 0;
     if (auto* q = std::get_if<dxwire::SearchQuery>(&*msg)) {
       if (q->appId != appId_) continue;
       searcher = from;
       nonce = q->nonce;
+      // The source of a datagram from afar may be forged: a bounded rate of answers for it.
+      if (!IsLoopback(from.host) && !TakeRemoteToken(now)) continue;
+      RememberAnswer(searcher, nonce, now);
       // Pass a directed query on to the other hosts of this machine, who cannot hear it.
       if (q->relay && !IsLoopback(from.host)) {
         auto relay = dxwire::Encode(
@@ -123,6 +133,9 @@ void DiscoveryResponder::Answer(const SessionAdvert& advert, int maxDatagrams) {
       if (r->appId != appId_ || !IsLoopback(from.host)) continue;
       searcher = {dxwire::FromOctets(r->searcher), r->searcherPort};
       nonce = r->nonce;
+      // Our own relay comes back to us too: that search has its answer already.
+      if (AnsweredRecently(searcher, nonce, now)) continue;
+      if (!IsLoopback(searcher.host) && !TakeRemoteToken(now)) continue;
     } else {
       continue;
     }
@@ -138,6 +151,40 @@ void DiscoveryResponder::Answer(const SessionAdvert& advert, int maxDatagrams) {
     reply.sessionName = advert.name;
     socket_.SendTo(searcher, dxwire::Encode(reply));
   }
+}
+
+}  // namespace tw
+
+namespace tw {
+
+void DiscoveryResponder::Drain(int maxDatagrams) {
+  std::array<std::uint8_t, 512> buf{};
+  Ipv4Endpoint from;
+  for (int i = 0; i < maxDatagrams && socket_.ReceiveFrom(buf, from); ++i) {
+  }
+}
+
+bool DiscoveryResponder::AnsweredRecently(const Ipv4Endpoint& searcher, std::uint32_t nonce,
+                                          Clock::time_point now) const {
+  return std::any_of(answered_.begin(), answered_.end(), [&](const Answered& a) {
+    return a.nonce == nonce && a.searcher.host == searcher.host && a.searcher.port == searcher.port &&
+           a.when.time_since_epoch().count() != 0 && now - a.when < kAnswerMemory;
+  });
+}
+
+void DiscoveryResponder::RememberAnswer(const Ipv4Endpoint& searcher, std::uint32_t nonce,
+                                        Clock::time_point now) {
+  answered_[nextAnswered_] = {searcher, nonce, now};
+  nextAnswered_ = (nextAnswered_ + 1) % answered_.size();
+}
+
+bool DiscoveryResponder::TakeRemoteToken(Clock::time_point now) {
+  const double seconds = std::chrono::duration<double>(now - refilled_).count();
+  refilled_ = now;
+  remoteTokens_ = std::min(kRemoteAnswersPerSecond, remoteTokens_ + seconds * kRemoteAnswersPerSecond);
+  if (remoteTokens_ < 1) return false;
+  remoteTokens_ -= 1;
+  return true;
 }
 
 }  // namespace tw

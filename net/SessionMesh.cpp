@@ -18,6 +18,16 @@ constexpr std::size_t kMaxWaitingData = 4u << 20;
 // Bounds on the work of one Service(), so a flood cannot starve the keep-alives.
 constexpr int kEventsPerService = 1024;
 constexpr int kSearchesPerService = 64;
+// Connections from one address beyond the members it may hold: a flood from one address takes
+// at most this many slots, so joins from anywhere else still find one.
+constexpr std::size_t kStrangersPerAddress = 4;
+// Handshakes left half done that are kept in all; past them the oldest are dropped at once.
+constexpr std::size_t kHalfOpenLimit = 2 * SessionMesh::kStrangerLimit;
+// How long the host's word on a joiner holds; a joiner meets everyone well within its time-out.
+constexpr std::chrono::seconds kAdmissionLifetime{15};
+// A flood on the game port may keep datagrams waiting for ever: the silence check waits for a
+// drained socket at most this long.
+constexpr std::chrono::milliseconds kSilenceCheckMaxDelay{1000};
 
 }  // namespace
 
@@ -33,8 +43,15 @@ SessionMesh::~SessionMesh() {
 }
 
 void SessionMesh::Notify(MeshNotice notice) {
-  queue_.Push(std::move(notice));
+  const bool lost = notice.kind == MeshNotice::Kind::Lost;
+  // A queue past its bound turns the notice into a Lost one: lost all the same.
+  if (!queue_.Push(std::move(notice)) || lost) MarkLost();
   notified_ = true;
+}
+
+void SessionMesh::MarkLost() {
+  // From the Lost notice on we are out: no host role, no answers to searches, no admissions.
+  lost_ = true;
 }
 
 void SessionMesh::OpenHost(std::uint16_t preferredPort) {
@@ -49,6 +66,7 @@ void SessionMesh::OpenHost(std::uint16_t preferredPort) {
   host_->checksum = enet_crc32;
   host_->maximumPacketSize = kMaxPacket;
   host_->maximumWaitingData = kMaxWaitingData;
+  host_->duplicatePeers = static_cast<std::size_t>(maxMembers_ - 1) + kStrangersPerAddress;
 }
 
 void SessionMesh::ConfigurePeer(ENetPeer* peer) {
@@ -89,6 +107,7 @@ std::unique_ptr<SessionMesh> SessionMesh::Join(const MeshSettings& settings,
   std::unique_ptr<SessionMesh> mesh(new SessionMesh(settings));
   mesh->sessionName_ = session.name;
   mesh->instance_ = session.instance;
+  mesh->announcedMax_ = session.maxMembers;
   mesh->local_ = {0, 0, playerName};  // id and sequence number come with the welcome
   mesh->OpenHost(0);
 
@@ -96,7 +115,7 @@ std::unique_ptr<SessionMesh> SessionMesh::Join(const MeshSettings& settings,
   ENetPeer* peer = enet_host_connect(mesh->host_.get(), &to, 1, kConnectMagic);
   if (!peer) throw MeshError("cannot connect");
   mesh->ConfigurePeer(peer);
-  mesh->links_[peer] = {Role::ToHost, 0, Clock::now()};
+  mesh->links_[peer] = {Role::ToHost, 0, Clock::now(), {}};
   mesh->joinState_ = JoinState::Connecting;
 
   const auto deadline = Clock::now() + std::chrono::milliseconds(settings.joinTimeoutMs);
@@ -145,18 +164,23 @@ bool SessionMesh::Service() {
   Housekeep();
   for (int i = 0; i < kEventsPerService; ++i) {
     ENetEvent ev;
-    if (enet_host_service(host_.get(), &ev, 0) <= 0) {
-      DropSilentMembers();
-      break;
-    }
+    if (enet_host_service(host_.get(), &ev, 0) <= 0) break;
     Handle(ev);
   }
+  DropSilentMembers();
   return notified_;
 }
 
 void SessionMesh::Housekeep() {
-  if (responder_ && isHost_) responder_->Answer(Advert(), kSearchesPerService);
+  if (responder_) {
+    if (isHost_ && !lost_)
+      responder_->Answer(Advert(), kSearchesPerService);
+    else
+      responder_->Drain(kSearchesPerService);
+  }
   DropStrangers();
+  const auto now = Clock::now();
+  std::erase_if(admitted_, [&](const auto& a) { return now - a.second.since > kAdmissionLifetime; });
 }
 
 void SessionMesh::DropStrangers() {
@@ -182,6 +206,13 @@ void SessionMesh::DropStrangers() {
       enet_peer_reset(peer);
       unknownPeers_.erase(it);
     }
+  }
+  // Too many at once, from many addresses: the oldest go first.
+  while (unknownPeers_.size() > kHalfOpenLimit) {
+    auto oldest = std::min_element(unknownPeers_.begin(), unknownPeers_.end(),
+                                   [](const auto& a, const auto& b) { return a.second < b.second; });
+    enet_peer_reset(oldest->first);
+    unknownPeers_.erase(oldest);
   }
 }
 
@@ -228,7 +259,7 @@ void SessionMesh::OnConnect(ENetPeer* peer, std::uint32_t data) {
     }
     EvictOldestStranger();
     ConfigurePeer(peer);
-    links_[peer] = {Role::Incoming, 0, Clock::now()};
+    links_[peer] = {Role::Incoming, 0, Clock::now(), {}};
     unknownPeers_.erase(peer);
     return;
   }
@@ -272,6 +303,8 @@ void SessionMesh::OnReceive(ENetPeer* peer, std::span<const std::uint8_t> bytes)
       if (!packet) return;  // a short or malformed message is dropped
       if (auto* data = std::get_if<dxwire::GameData>(&*packet)) {
         Notify({MeshNotice::Kind::Message, link.memberId, {}, {data->payload.begin(), data->payload.end()}});
+      } else if (auto* admit = std::get_if<dxwire::Admit>(&*packet)) {
+        OnAdmit(link, *admit);
       }
       return;
   }
@@ -285,7 +318,7 @@ void SessionMesh::Refuse(ENetPeer* peer, dxwire::RefuseReason reason) {
 }
 
 void SessionMesh::OnJoinRequest(ENetPeer* peer, const dxwire::JoinRequest& req) {
-  if (!isHost_ || Joining()) return Refuse(peer, dxwire::RefuseReason::NotHost);
+  if (!isHost_ || lost_ || Joining()) return Refuse(peer, dxwire::RefuseReason::NotHost);
   if (req.appId != appId_ || req.instance != instance_)
     return Refuse(peer, dxwire::RefuseReason::NotThisSession);
   if (static_cast<int>(members_.size()) + 1 >= maxMembers_)
@@ -303,34 +336,89 @@ void SessionMesh::OnJoinRequest(ENetPeer* peer, const dxwire::JoinRequest& req) 
     welcome.members.push_back({m.id, m.seq, dxwire::ToOctets(addr), m.peer->address.port, m.name});
   }
   SendPacket(peer, dxwire::Encode(welcome));
+  // The members hear it from us before the joiner can meet them (unless the joiner is quicker;
+  // then its meet waits for this).
+  const auto admit = dxwire::Encode(dxwire::Admit{welcome.yourId, welcome.yourSeq, req.playerName});
+  for (const auto& m : members_) SendPacket(m.peer, admit);
   members_.push_back({welcome.yourId, welcome.yourSeq, req.playerName, peer, true, false});
-  links_[peer] = {Role::Member, welcome.yourId, Clock::now()};
+  links_[peer] = {Role::Member, welcome.yourId, Clock::now(), {}};
   Notify({MeshNotice::Kind::Add, welcome.yourId, req.playerName, {}});
 }
 
 void SessionMesh::OnMeet(ENetPeer* peer, const dxwire::Meet& meet) {
   // A newcomer is younger than everyone it meets; a claim to be older could steal the host role.
-  if (local_.id == 0 || meet.appId != appId_ || meet.instance != instance_ ||
+  if (local_.id == 0 || lost_ || meet.appId != appId_ || meet.instance != instance_ ||
       meet.id == local_.id || FindMember(meet.id) || meet.seq <= local_.seq)
     return Refuse(peer, dxwire::RefuseReason::NotThisSession);
+  auto admitted = admitted_.find(meet.id);
+  if (admitted == admitted_.end()) {
+    // Not (yet) admitted by the host: it waits, still a stranger, for the host's word.
+    auto& link = links_[peer];
+    if (link.meet) return Refuse(peer, dxwire::RefuseReason::NotThisSession);
+    link.meet = meet;
+    return;
+  }
+  if (admitted->second.seq != meet.seq || admitted->second.name != meet.playerName)
+    return Refuse(peer, dxwire::RefuseReason::NotThisSession);
+  Accept(peer, meet);
+}
+
+void SessionMesh::Accept(ENetPeer* peer, const dxwire::Meet& meet) {
+  admitted_.erase(meet.id);
   if (static_cast<int>(members_.size()) + 1 >= maxMembers_)
     return Refuse(peer, dxwire::RefuseReason::Full);
   members_.push_back({meet.id, meet.seq, meet.playerName, peer, true, false});
-  nextSeq_ = std::max(nextSeq_, meet.seq + 1);
-  links_[peer] = {Role::Member, meet.id, Clock::now()};
+  links_[peer] = {Role::Member, meet.id, Clock::now(), {}};
   SendPacket(peer, dxwire::Encode(dxwire::Met{}));
   Notify({MeshNotice::Kind::Add, meet.id, meet.playerName, {}});
 }
 
+void SessionMesh::OnAdmit(const Link& from, const dxwire::Admit& admit) {
+  // Only the host admits, and only someone new.
+  if (lost_ || !IsOldest(from.memberId) || admit.id == local_.id || FindMember(admit.id) ||
+      admit.seq <= local_.seq)
+    return;
+  admitted_[admit.id] = {admit.seq, admit.playerName, Clock::now()};
+  nextSeq_ = std::max(nextSeq_, admit.seq + 1);
+  for (auto& [peer, link] : links_) {
+    if (link.role != Role::Incoming || !link.meet || link.meet->id != admit.id) continue;
+    const dxwire::Meet meet = *link.meet;
+    ENetPeer* waiting = peer;
+    // Either way the link changes or goes: leave the loop first.
+    if (meet.seq == admit.seq && meet.playerName == admit.playerName)
+      Accept(waiting, meet);
+    else
+      Refuse(waiting, dxwire::RefuseReason::NotThisSession);
+    return;
+  }
+}
+
+bool SessionMesh::IsOldest(std::uint32_t memberId) const {
+  const Member* candidate = FindMember(memberId);
+  if (!candidate) return false;
+  auto older = [](std::uint32_t seqA, std::uint32_t idA, std::uint32_t seqB, std::uint32_t idB) {
+    return seqA < seqB || (seqA == seqB && idA < idB);
+  };
+  if (local_.id != 0 && older(local_.seq, local_.id, candidate->seq, candidate->id)) return false;
+  return std::none_of(members_.begin(), members_.end(), [&](const Member& m) {
+    return older(m.seq, m.id, candidate->seq, candidate->id);
+  });
+}
+
 void SessionMesh::OnWelcome(ENetPeer* peer, const dxwire::Welcome& welcome) {
   if (joinState_ != JoinState::AwaitWelcome) return;
+  // A welcome for a bigger session than the one announced would have us dial a crowd.
+  if (announcedMax_ > 0 && welcome.maxMembers > announcedMax_) {
+    joinState_ = JoinState::Failed;
+    return;
+  }
   local_.id = welcome.yourId;
   local_.seq = welcome.yourSeq;
   maxMembers_ = welcome.maxMembers;
   nextSeq_ = welcome.yourSeq + 1;
   const auto& hostEntry = welcome.members.front();
   members_.push_back({hostEntry.id, hostEntry.seq, hostEntry.name, peer, true, true});
-  links_[peer] = {Role::Member, hostEntry.id, Clock::now()};
+  links_[peer] = {Role::Member, hostEntry.id, Clock::now(), {}};
   for (std::size_t i = 1; i < welcome.members.size(); ++i) {
     const auto& e = welcome.members[i];
     std::uint32_t addr = dxwire::FromOctets(e.address);
@@ -341,7 +429,7 @@ void SessionMesh::OnWelcome(ENetPeer* peer, const dxwire::Welcome& welcome) {
       return;
     }
     ConfigurePeer(other);
-    links_[other] = {Role::ToMember, e.id, Clock::now()};
+    links_[other] = {Role::ToMember, e.id, Clock::now(), {}};
     members_.push_back({e.id, e.seq, e.name, other, false, true});
     nextSeq_ = std::max(nextSeq_, e.seq + 1);
   }
@@ -378,9 +466,12 @@ void SessionMesh::OnDisconnect(ENetPeer* peer, std::uint32_t data) {
 
 void SessionMesh::DropSilentMembers() {
   if (Joining()) return;
-  // With datagrams still unread, silence may only be our own backlog: judge after the drain.
+  // With datagrams still unread, silence may only be our own backlog: judge after the drain,
+  // unless a flood never lets the socket drain.
+  const auto now = Clock::now();
   pollfd p{static_cast<int>(host_->socket), POLLIN, 0};
-  if (::poll(&p, 1, 0) > 0) return;
+  if (::poll(&p, 1, 0) > 0 && now - lastSilenceCheck_ < kSilenceCheckMaxDelay) return;
+  lastSilenceCheck_ = now;
   std::vector<ENetPeer*> silent;
   for (const auto& [peer, link] : links_)
     if (link.role == Role::Member &&
@@ -393,7 +484,7 @@ void SessionMesh::DropSilentMembers() {
 }
 
 void SessionMesh::UpdateHost() {
-  if (isHost_) return;
+  if (isHost_ || lost_) return;
   auto older = [&](const Member& m) {
     return m.seq < local_.seq || (m.seq == local_.seq && m.id < local_.id);
   };
@@ -465,6 +556,12 @@ std::uint32_t SessionMesh::NewMemberId() {
 
 SessionMesh::Member* SessionMesh::FindMember(std::uint32_t id) {
   for (auto& m : members_)
+    if (m.id == id) return &m;
+  return nullptr;
+}
+
+const SessionMesh::Member* SessionMesh::FindMember(std::uint32_t id) const {
+  for (const auto& m : members_)
     if (m.id == id) return &m;
   return nullptr;
 }

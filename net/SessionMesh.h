@@ -94,6 +94,13 @@ class SessionMesh final : public ISession {
     Role role = Role::Incoming;
     std::uint32_t memberId = 0;
     Clock::time_point since;
+    std::optional<dxwire::Meet> meet;  // an incoming meet waiting for the host's admit
+  };
+  // A joiner the host told us about, until it meets us.
+  struct Admission {
+    std::uint32_t seq = 0;
+    std::string name;
+    Clock::time_point since;
   };
   struct Member {
     std::uint32_t id = 0;
@@ -120,12 +127,17 @@ class SessionMesh final : public ISession {
   void OnJoinRequest(_ENetPeer* peer, const dxwire::JoinRequest& req);
   void OnMeet(_ENetPeer* peer, const dxwire::Meet& meet);
   void OnWelcome(_ENetPeer* peer, const dxwire::Welcome& welcome);
+  void OnAdmit(const Link& from, const dxwire::Admit& admit);
+  void Accept(_ENetPeer* peer, const dxwire::Meet& meet);
+  bool IsOldest(std::uint32_t memberId) const;
+  void MarkLost();
   void Refuse(_ENetPeer* peer, dxwire::RefuseReason reason);
   void SendPacket(_ENetPeer* peer, const dxwire::Bytes& bytes);
   void UpdateHost();
   void DropSilentMembers();
   std::uint32_t NewMemberId();
   Member* FindMember(std::uint32_t id);
+  const Member* FindMember(std::uint32_t id) const;
   bool Joining() const { return joinState_ != JoinState::None; }
   SessionAdvert Advert() const;
 
@@ -141,6 +153,10 @@ class SessionMesh final : public ISession {
   TEnetHostPtr host_;
   std::atomic<bool> isHost_ = false;
   std::uint32_t nextSeq_ = 1;
+  int announcedMax_ = 0;  // a joiner: the maximum the session announced to our search
+  bool lost_ = false;     // the Lost notice is queued: never host again, never admit
+  Clock::time_point lastSilenceCheck_ = Clock::now();
+  std::unordered_map<std::uint32_t, Admission> admitted_;  // by the joiner's id
   std::vector<Member> members_;  // remote members in list order
   std::unordered_map<_ENetPeer*, Link> links_;
   NoticeQueue queue_;

@@ -1,12 +1,18 @@
-// Untrusted peers: garbage on the discovery and game ports, and ENet peers that break the
-// handshake, change nothing and stall nothing.
+// Untrusted peers: garbage on the discovery and game ports, ENet peers that break the handshake
+// or flood it half done, strangers that claim membership, fake answers to searches and forged
+// searches: none of them changes a list, takes a member's place or stalls anything.
+#include <arpa/inet.h>
 #include <enet/enet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <set>
 
 #include "PeerLoop.h"
 #include "net/DXPlayWire.h"
@@ -83,9 +89,11 @@ TEST(DXPlayHostile, GarbageOnBothPortsIsIgnored) {
 // A raw ENet client that speaks to the host's game port directly.
 class RawPeer {
  public:
-  RawPeer() {
+  // From any address, or from this one (another loopback address: another machine, to ENet).
+  explicit RawPeer(std::uint32_t from = 0) {
     enet_initialize();
-    host_ = enet_host_create(nullptr, 1, 1, 0, 0);
+    ENetAddress bind{from, 0};
+    host_ = enet_host_create(from ? &bind : nullptr, 1, 1, 0, 0);
     host_->checksum = enet_crc32;
   }
   ~RawPeer() {
@@ -109,6 +117,11 @@ class RawPeer {
       connected_ = ev.type == ENET_EVENT_TYPE_CONNECT;
     return connected_;
   }
+  // Leaves with the goodbye, as a member would.
+  void Leave() {
+    enet_peer_disconnect(peer_, SessionMesh::kGoodbye);
+    Listen(500ms);
+  }
   void Send(const dxwire::Bytes& bytes) {
     enet_peer_send(peer_, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
     enet_host_flush(host_);
@@ -121,17 +134,19 @@ class RawPeer {
   Answer Listen(std::chrono::milliseconds forTime = 1500ms) {
     Answer a;
     auto deadline = std::chrono::steady_clock::now() + forTime;
-    while (!a.disconnected && std::chrono::steady_clock::now() < deadline) {
-      ENetEvent ev;
-      if (enet_host_service(host_, &ev, 10) <= 0) continue;
-      if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
-        if (a.packet.empty()) a.packet.assign(ev.packet->data, ev.packet->data + ev.packet->dataLength);
-        enet_packet_destroy(ev.packet);
-      } else if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
-        a.disconnected = true;
-      }
-    }
+    while (!a.disconnected && std::chrono::steady_clock::now() < deadline) Take(a, 10);
     return a;
+  }
+  // Takes at most one event into a, waiting up to waitMs for it.
+  void Take(Answer& a, int waitMs) {
+    ENetEvent ev;
+    if (enet_host_service(host_, &ev, static_cast<enet_uint32>(waitMs)) <= 0) return;
+    if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
+      if (a.packet.empty()) a.packet.assign(ev.packet->data, ev.packet->data + ev.packet->dataLength);
+      enet_packet_destroy(ev.packet);
+    } else if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
+      a.disconnected = true;
+    }
   }
 
  private:
@@ -207,7 +222,8 @@ TEST(DXPlayHostile, SilentStrangersNeitherTakeMemberSlotsNorStay) {
   // to stay: the member must get a slot while every stranger still holds one.
   std::vector<std::unique_ptr<RawPeer>> strangers;
   for (int i = 0; i < 64; ++i) {
-    strangers.push_back(std::make_unique<RawPeer>());
+    // From eight addresses, each within what one address may hold.
+    strangers.push_back(std::make_unique<RawPeer>(Ipv4FromOctets(127, 0, 0, static_cast<std::uint8_t>(2 + i % 8))));
     strangers.back()->StartConnect(where.host.port, SessionMesh::kConnectMagic);
   }
   const auto deadline = std::chrono::steady_clock::now() + 3s;
@@ -256,6 +272,257 @@ TEST(DXPlayHostile, ShortMessagesFromAMemberAreDropped) {
   ASSERT_EQ(msgs.size(), 2u);
   EXPECT_EQ(msgs[0].bytes, (std::vector<std::uint8_t>{1, 2, 3, 4}));
   EXPECT_EQ(msgs[1].bytes, (std::vector<std::uint8_t>{9, 9, 9, 9, 9}));
+}
+
+
+// The game port of every member but the host, as a welcome names them: what anyone who joins
+// (and so anyone at all) learns.
+std::vector<std::uint16_t> MemberPorts(const dxwire::Bytes& welcomePacket) {
+  std::vector<std::uint16_t> ports;
+  auto packet = dxwire::DecodePacket(welcomePacket);
+  if (!packet || !std::holds_alternative<dxwire::Welcome>(*packet)) return ports;
+  const auto& members = std::get<dxwire::Welcome>(*packet).members;
+  for (std::size_t i = 1; i < members.size(); ++i) ports.push_back(members[i].port);
+  return ports;
+}
+
+// A stranger that knows the public session instance introduces itself with a meet, as a joiner
+// the host has admitted would, under an id and sequence number of its own choosing: at the host
+// and at a member. It is refused, never listed, never counted toward the maximum, and later
+// joiners get in as if it had never come.
+TEST(DXPlayHostile, AMeetTheHostNeverAdmittedIsRefused) {
+  const auto port = PortOfThisTest();
+  PeerLoop host(port), mia(port), searcher(port);
+  host.Host("Lake", "Hugo");
+  mia.Join("Lake", "Mia");
+  ASSERT_TRUE(host.WaitForEvent("add", "Mia"));
+  const auto where = FindOnly(searcher);
+  const dxwire::Bytes kRefusedHere{3, static_cast<std::uint8_t>(dxwire::RefuseReason::NotThisSession)};
+
+  // A real joiner at the raw level learns Mia's port, and leaves.
+  RawPeer eve;
+  ASSERT_TRUE(eve.Connect(where.host.port, SessionMesh::kConnectMagic));
+  eve.Send(dxwire::Encode(dxwire::JoinRequest{TDXPlay::kGameGUID, where.instance, "Eve"}));
+  const auto miaPorts = MemberPorts(eve.Listen(500ms).packet);
+  ASSERT_EQ(miaPorts.size(), 1u);
+  eve.Leave();
+  ASSERT_TRUE(host.WaitForEvent("delete", "Eve"));
+
+  struct Case {
+    const char* what;
+    std::uint16_t at;
+    std::uint32_t seq;
+  };
+  const std::vector<Case> cases{{"at the host, the last sequence number but one", where.host.port, 0xFFFFFFFE},
+                                {"at the host, the next sequence number", where.host.port, 3},
+                                {"at a member", miaPorts[0], 0xFFFFFFFE}};
+  for (const auto& c : cases) {
+    // Five at once: had they counted, the session of six would be full and hidden.
+    std::vector<std::unique_ptr<RawPeer>> ghosts;
+    for (std::uint32_t id = 7; id < 12; ++id) {
+      ghosts.push_back(std::make_unique<RawPeer>());
+      ASSERT_TRUE(ghosts.back()->Connect(c.at, SessionMesh::kConnectMagic)) << c.what;
+      ghosts.back()->Send(dxwire::Encode(
+          dxwire::Meet{TDXPlay::kGameGUID, where.instance, id, c.seq + (id - 7), "Ghost"}));
+    }
+    searcher.SelectLoopback();
+    auto list = searcher.Run([](TDXPlay& p) { return p.SessionList(); });
+    ASSERT_EQ(list.size(), 1u) << c.what;
+    EXPECT_EQ(list[0].Members, 2) << c.what;
+    // All of them listen at once, so that each takes its answer while it is given.
+    std::vector<RawPeer::Answer> answers(ghosts.size());
+    auto allGone = [&] {
+      return std::all_of(answers.begin(), answers.end(), [](const auto& a) { return a.disconnected; });
+    };
+    for (auto until = std::chrono::steady_clock::now() + 5s; !allGone() && std::chrono::steady_clock::now() < until;)
+      for (std::size_t i = 0; i < ghosts.size(); ++i) ghosts[i]->Take(answers[i], 1);
+    for (const auto& answer : answers) {
+      EXPECT_TRUE(answer.disconnected) << c.what;
+      EXPECT_TRUE(answer.packet.empty() || answer.packet == kRefusedHere) << c.what;
+    }
+  }
+  // Later joiners, several of them, get in everywhere and in order.
+  PeerLoop otto(port), pia(port);
+  otto.Join("Lake", "Otto");
+  pia.Join("Lake", "Pia");
+  EXPECT_EQ(pia.Names(), (std::vector<std::string>{"Pia", "Hugo", "Mia", "Otto"}));
+  ASSERT_TRUE(mia.WaitForEvent("add", "Pia"));
+  EXPECT_EQ(mia.Names(), (std::vector<std::string>{"Mia", "Hugo", "Otto", "Pia"}));
+  EXPECT_EQ(host.Names(), (std::vector<std::string>{"Hugo", "Mia", "Otto", "Pia"}));
+  EXPECT_TRUE(host.Events("msg").empty());
+  EXPECT_EQ(host.Errors(), std::vector<std::string>{});
+}
+
+// Half-done handshakes, about a thousand a second, from one address or spread over many: a
+// member from elsewhere still joins, every time.
+class HalfOpenFlood : public ::testing::TestWithParam<int> {};
+
+TEST_P(HalfOpenFlood, BlocksNoJoin) {
+  const int addresses = GetParam();
+  const auto port = PortOfThisTest();
+  PeerLoop host(port), searcher(port);
+  host.Host("Lake", "Hugo");
+  const auto where = FindOnly(searcher);
+
+  std::atomic<bool> flooding = true;
+  std::atomic<int> sent = 0;
+  std::thread flooder([&] {
+    // Connects and never reads the host's answer, so no handshake is ever finished.
+    enet_initialize();
+    ENetAddress to{kLoopback, where.host.port};
+    const auto stop = std::chrono::steady_clock::now() + 20s;  // bound, whatever happens
+    for (int round = 0; flooding && std::chrono::steady_clock::now() < stop; ++round) {
+      ENetAddress bind{Ipv4FromOctets(127, 0, 1, static_cast<std::uint8_t>(1 + round % addresses)), 0};
+      ENetHost* h = enet_host_create(&bind, addresses == 1 ? 4095 : 16, 1, 0, 0);
+      if (!h) break;
+      h->checksum = enet_crc32;
+      while (flooding && std::chrono::steady_clock::now() < stop && enet_host_connect(h, &to, 1, SessionMesh::kConnectMagic)) {
+        enet_host_flush(h);
+        ++sent;
+        std::this_thread::sleep_for(1ms);
+      }
+      enet_host_destroy(h);
+    }
+    enet_deinitialize();
+  });
+  while (sent < 500) std::this_thread::sleep_for(5ms);  // the host's slots are taken by now, if they can be
+  std::vector<std::string> joined;
+  for (int i = 0; i < 3; ++i) {
+    PeerLoop joiner(port);
+    joiner.Run([](TDXPlay& p) { p.JoinTimeout = 2000; });
+    try {
+      joiner.Join("Lake", "Mia");
+      joined.push_back(joiner.Names().back());
+      joiner.Run([](TDXPlay& p) { p.CloseSession(); });
+    } catch (const std::exception& e) {
+      joined.push_back(e.what());
+    }
+  }
+  flooding = false;
+  flooder.join();
+  EXPECT_EQ(joined, (std::vector<std::string>(3, "Hugo")));
+  EXPECT_EQ(host.Errors(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(DXPlayHostile, HalfOpenFlood, ::testing::Values(1, 64),
+                         [](const auto& info) { return info.param == 1 ? "FromOneAddress" : "FromManyAddresses"; });
+
+// Whoever hears a search may answer it, with as many made-up sessions as it likes: the search
+// still ends at its time and lists no more than its cap.
+TEST(DXPlayHostile, AFloodOfFakeAnswersNeitherHoldsASearchNorOverfillsIt) {
+  const auto port = PortOfThisTest();
+  UdpSocket liar = UdpSocket::Open(port, true);
+  ASSERT_TRUE(liar.Valid());
+  std::atomic<bool> searching = true;
+  std::atomic<bool> floodOutlastedTheSearch = false;
+  std::thread answerer([&] {
+    std::array<std::uint8_t, 512> buf{};
+    Ipv4Endpoint searcher;
+    std::optional<dxwire::SearchQuery> query;
+    const auto stop = std::chrono::steady_clock::now() + 10s;  // bound, whatever happens
+    while (!query && searching && std::chrono::steady_clock::now() < stop) {
+      if (!liar.WaitReadable(10)) continue;
+      while (auto n = liar.ReceiveFrom(buf, searcher)) {
+        auto msg = dxwire::DecodeDiscovery(std::span(buf.data(), std::min(*n, buf.size())));
+        if (msg && std::holds_alternative<dxwire::SearchQuery>(*msg)) query = std::get<dxwire::SearchQuery>(*msg);
+      }
+    }
+    if (!query) return;
+    for (std::uint32_t i = 0; searching; ++i) {
+      if (std::chrono::steady_clock::now() >= stop) {
+        floodOutlastedTheSearch = true;
+        return;
+      }
+      dxwire::SearchReply fake{query->appId, query->nonce, {}, 5000, 1, 6, "Fake"};
+      std::memcpy(fake.instance.data(), &i, sizeof i);
+      liar.SendTo(searcher, dxwire::Encode(fake));
+    }
+  });
+  PeerLoop searcher(port);
+  searcher.SelectLoopback();
+  auto list = searcher.Run([](TDXPlay& p) { return p.SessionList(); });
+  searching = false;
+  answerer.join();
+  EXPECT_FALSE(floodOutlastedTheSearch);
+  EXPECT_GT(list.size(), 0u);
+  EXPECT_LE(list.size(), kMaxFoundSessions);
+}
+
+// The first address of this machine that is not a loopback one, if any.
+std::optional<std::uint32_t> OutsideAddress() {
+  UdpSocket probe = UdpSocket::Open(0, false);
+  // The address the system would send from towards a documentation address.
+  int fd = probe.Fd();
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(9);
+  to.sin_addr.s_addr = Ipv4FromOctets(192, 0, 2, 123);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) return std::nullopt;
+  sockaddr_in me{};
+  socklen_t len = sizeof me;
+  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&me), &len) != 0) return std::nullopt;
+  if (me.sin_addr.s_addr == 0 || IsLoopback(me.sin_addr.s_addr)) return std::nullopt;
+  return me.sin_addr.s_addr;
+}
+
+// A search from off this machine (its source may be forged) that asks to be passed on: every
+// host on the machine answers it once, each answer smaller than the query, and a burst of them
+// is answered only at a bounded rate.
+TEST(DXPlayHostile, AForgedSearchReflectsLessThanItCosts) {
+  const auto outside = OutsideAddress();
+  if (!outside) GTEST_SKIP() << "this machine has no address but loopback";
+  const auto port = PortOfThisTest();
+  PeerLoop hugo(port), ivan(port);
+  hugo.Host("Lake", "Hugo");
+
+  auto ask = [&](int queries, std::chrono::milliseconds spacing) {
+    // The searcher's socket on the outside address: its queries reach the hosts from there.
+    sockaddr_in bind{};
+    bind.sin_family = AF_INET;
+    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+    bind.sin_addr.s_addr = *outside;
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&bind), sizeof bind), 0);
+    std::size_t in = 0, out = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < queries; ++i) {
+      auto q = dxwire::Encode(dxwire::SearchQuery{TDXPlay::kGameGUID, static_cast<std::uint32_t>(i), true});
+      sockaddr_in to{};
+      to.sin_family = AF_INET;
+      to.sin_port = htons(port);
+      to.sin_addr.s_addr = *outside;
+      ::sendto(fd, q.data(), q.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+      in += q.size();
+      if (spacing.count()) std::this_thread::sleep_for(spacing);
+    }
+    // Every answer comes within a generous while.
+    std::array<std::uint8_t, 512> buf{};
+    int replies = 0;
+    for (auto until = std::chrono::steady_clock::now() + 1500ms; std::chrono::steady_clock::now() < until;) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      ssize_t n;
+      while ((n = ::recv(fd, buf.data(), buf.size(), 0)) > 0) {
+        out += static_cast<std::size_t>(n);
+        ++replies;
+      }
+    }
+    ::close(fd);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return std::tuple{replies, static_cast<double>(out) / static_cast<double>(in), seconds};
+  };
+  [[maybe_unused]] auto [oneHost, oneRatio, oneTime] = ask(10, 30ms);
+  EXPECT_EQ(oneHost, 10);
+  EXPECT_LE(oneRatio, 1.5);
+  // A burst far above the rate: the host answers no more than its burst allowance and its rate
+  // over the time the burst and its answers took.
+  auto [burst, burstRatio, burstTime] = ask(200, 0ms);
+  EXPECT_LE(burst, DiscoveryResponder::kRemoteAnswersPerSecond * (1 + burstTime));
+  EXPECT_LE(burstRatio, 1.5);
+  ivan.Host("Pond", "Ivan");
+  std::this_thread::sleep_for(1s);  // the first host's allowance grows back (a rate, not a check)
+  [[maybe_unused]] auto [twoHosts, twoRatio, twoTime] = ask(10, 30ms);
+  EXPECT_EQ(twoHosts, 20);
+  EXPECT_LE(twoRatio, 1.5);
 }
 
 }  // namespace

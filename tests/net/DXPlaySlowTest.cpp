@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 #include "ChildProcess.h"
 #include "PeerLoop.h"
@@ -60,6 +62,42 @@ TEST(DXPlaySlow, KilledMembersAreDeletedAfterFourSecondsOfSilence) {
   for (auto& e : lena.Events()) kinds.push_back(e.kind + (e.name.empty() ? "" : " " + e.name));
   EXPECT_EQ(kinds, (std::vector<std::string>{"add Lena", "delete Quinn", "lost", "close"}));
   EXPECT_FALSE(lena.Run([](TDXPlay& p) { return p.Opened(); }));
+}
+
+// A member whose host is killed while its own main loop is stalled has lost the session the
+// moment its transport sees the host gone; until the stall ends and it closes, it must neither
+// take the host role nor answer searches (a joiner would end up alone in a dead session).
+TEST(DXPlaySlow, AMemberThatLostItsSessionNeverHostsIt) {
+  const auto port = PortOfThisTest();
+  ChildProcess hugo(PeerCommand({"host", std::to_string(port), "127.0.0.1", "Lake", "Hugo"}));
+  ASSERT_TRUE(hugo.WaitForLine("OPEN 1 1", 5s));
+  PeerLoop mia(port), searcher(port);
+  mia.Join("Lake", "Mia");
+  ASSERT_TRUE(hugo.WaitForLine("ADD Mia 1", 5s));
+
+  std::atomic<bool> release = false;
+  std::thread staller([&] {
+    mia.Run([&](TDXPlay&) {
+      const auto bound = std::chrono::steady_clock::now() + 15s;
+      while (!release && std::chrono::steady_clock::now() < bound) std::this_thread::sleep_for(10ms);
+    });
+  });
+  hugo.Kill();
+  // Past the 4 s silence limit with room to spare, every search comes back empty.
+  searcher.SelectLoopback();
+  std::size_t sessionsSeen = 0;
+  for (auto until = std::chrono::steady_clock::now() + 7s; std::chrono::steady_clock::now() < until;)
+    sessionsSeen += searcher.Run([](TDXPlay& p) {
+      p.RefreshSessionList();
+      return p.SessionList().size();
+    });
+  release = true;
+  staller.join();
+  EXPECT_EQ(sessionsSeen, 0u);
+  ASSERT_TRUE(mia.WaitForEvent("close", ""));
+  std::vector<std::string> kinds;
+  for (auto& e : mia.Events()) kinds.push_back(e.kind + (e.name.empty() ? "" : " " + e.name));
+  EXPECT_EQ(kinds, (std::vector<std::string>{"add Mia", "delete Hugo", "lost", "close"}));
 }
 
 // The host's main loop stops for 10 s, as behind an open message box, in a session of six:

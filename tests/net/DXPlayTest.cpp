@@ -480,6 +480,87 @@ TEST_P(DXPlayOn, AHandlerMayCloseTheSessionMidDrain) {
   EXPECT_EQ(member.Errors(), std::vector<std::string>{});
 }
 
+// The member handed to a handler stays valid through it, even when the handler closes the
+// session (and with it the member list) first.
+TEST_P(DXPlayOn, AMemberHandedToAHandlerOutlivesACloseInIt) {
+  const auto port = PortOfThisTest();
+  PeerLoop host(port, net()), mia(port, net());
+  std::vector<std::string> seen;
+  host.Run([&](TDXPlay& p) {
+    p.OnAddPlayer = [&](TDXPlay& self, const TDXPlayPlayer& player) {
+      if (!player.RemotePlayer()) return;
+      self.CloseSession();
+      seen.push_back(player.Name());
+    };
+  });
+  host.Host("Lake", "Hugo");
+  mia.Join("Lake", "Mia");
+  ASSERT_TRUE(host.WaitFor([&](TDXPlay& p) { return !p.Opened(); }));
+  EXPECT_EQ(host.Run([&](TDXPlay&) { return seen; }), std::vector<std::string>{"Mia"});
+  EXPECT_EQ(host.Errors(), std::vector<std::string>{});
+  ASSERT_TRUE(mia.WaitForEvent("delete", "Hugo"));
+}
+
+// A close handler may open the next session straight away, with or without selecting the
+// transport again; that session is the open one afterwards, found by searches and joinable.
+TEST_P(DXPlayOn, ACloseHandlerMayOpenTheNextSession) {
+  const auto port = PortOfThisTest();
+  for (bool selectAgain : {true, false}) {
+    PeerLoop host(port, net()), mia(port, net());
+    host.Host("Lake", "Hugo");
+    mia.Join("Lake", "Mia");
+    ASSERT_TRUE(host.WaitForEvent("add", "Mia"));
+    host.Run([&](TDXPlay& p) {
+      p.OnClose = [selectAgain](TDXPlay& self) {
+        self.OnClose = nullptr;
+        if (selectAgain) self.SelectProvider(TDXPlay::kTCPIPProvider);
+        self.OpenSession(true, "Pond", "Hugo");
+      };
+      p.CloseSession();
+    });
+    EXPECT_TRUE(host.Run([](TDXPlay& p) { return p.Opened() && p.IsHost() && p.Players().Count() == 1; }))
+        << selectAgain;
+    ASSERT_TRUE(mia.WaitForEvent("delete", "Hugo")) << selectAgain;
+    mia.Run([](TDXPlay& p) { p.CloseSession(); });
+    mia.Join("Pond", "Mia");
+    EXPECT_EQ(mia.Names(), (std::vector<std::string>{"Mia", "Hugo"})) << selectAgain;
+    EXPECT_TRUE(host.WaitForEvent("add", "Mia")) << selectAgain;
+    EXPECT_EQ(host.Errors(), std::vector<std::string>{}) << selectAgain;
+  }
+}
+
+// A message handler may leave for another session and join it at once; the sender stays valid
+// through it and nothing more of the old session is delivered.
+TEST_P(DXPlayOn, AMessageHandlerMayJoinAnotherSession) {
+  const auto port = PortOfThisTest();
+  PeerLoop hugo(port, net()), ivan(port, net()), mia(port, net());
+  hugo.Host("Lake", "Hugo");
+  ivan.Host("Pond", "Ivan");
+  mia.Join("Lake", "Mia");
+  ASSERT_TRUE(hugo.WaitForEvent("add", "Mia"));
+  std::vector<std::string> from;
+  mia.Run([&](TDXPlay& p) {
+    p.OnMessage = [&](TDXPlay& self, const TDXPlayPlayer& sender, const void*, int) {
+      self.CloseSession();
+      self.SelectProvider(TDXPlay::kTCPIPProvider);
+      self.RefreshSessionList();
+      self.JoinSession(PeerLoop::RowOf(self, "Pond"), "Mia");
+      from.push_back(sender.Name());
+    };
+  });
+  hugo.Run([](TDXPlay& p) {
+    for (std::uint8_t i = 0; i < 5; ++i) {
+      const std::uint8_t b[4] = {40, i, 0, 0};
+      p.SendToPlayers(0, b, 4);
+    }
+  });
+  ASSERT_TRUE(ivan.WaitForEvent("add", "Mia"));
+  EXPECT_EQ(mia.Run([&](TDXPlay&) { return from; }), std::vector<std::string>{"Hugo"});
+  EXPECT_EQ(mia.Names(), (std::vector<std::string>{"Mia", "Ivan"}));
+  EXPECT_EQ(mia.Errors(), std::vector<std::string>{});
+  EXPECT_TRUE(hugo.WaitForEvent("delete", "Mia"));
+}
+
 // A main thread that stops draining for good cannot make the queue grow without end: past its
 // bound the session is lost, and what was queued before that is still delivered in order.
 TEST_P(DXPlayOn, AQueuePastItsBoundLosesTheSession) {

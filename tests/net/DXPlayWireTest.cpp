@@ -29,6 +29,12 @@ const Bytes kHeaderQuery = Cat({{'T', 'W', 'N', 'K', 1, 1}, Str(kApp)});
 const Bytes kHeaderReply = Cat({{'T', 'W', 'N', 'K', 1, 2}, Str(kApp)});
 const Bytes kHeaderRelay = Cat({{'T', 'W', 'N', 'K', 1, 3}, Str(kApp)});
 
+// A query is padded with zeros to its fixed size.
+Bytes Padded(Bytes b) {
+  b.resize(kQuerySize, 0);
+  return b;
+}
+
 SearchReply SampleReply() {
   return {kApp, 0x11223344, kInstance, 29741, 3, 6, "Lake"};
 }
@@ -41,8 +47,13 @@ Welcome SampleWelcome() {
 
 TEST(DXPlayWire, DiscoveryDatagramsAreByteExact) {
   EXPECT_EQ(Encode(SearchQuery{kApp, 0x11223344, true}),
-            Cat({kHeaderQuery, {0x44, 0x33, 0x22, 0x11, 0x01}}));
-  EXPECT_EQ(Encode(SearchQuery{kApp, 1, false}), Cat({kHeaderQuery, {1, 0, 0, 0, 0}}));
+            Padded(Cat({kHeaderQuery, {0x44, 0x33, 0x22, 0x11, 0x01}})));
+  EXPECT_EQ(Encode(SearchQuery{kApp, 1, false}), Padded(Cat({kHeaderQuery, {1, 0, 0, 0, 0}})));
+  // No reply, not even the largest, outgrows a query.
+  SearchReply largest = SampleReply();
+  largest.appId = std::string(kMaxAppId, 'a');
+  largest.sessionName = std::string(kMaxName, 'b');
+  EXPECT_LE(Encode(largest).size(), kQuerySize * 63 / 100);
   EXPECT_EQ(Encode(SearchRelay{kApp, 0x11223344, {10, 0, 0, 7}, 0xBEEF}),
             Cat({kHeaderRelay, {0x44, 0x33, 0x22, 0x11, 10, 0, 0, 7, 0xEF, 0xBE}}));
   EXPECT_EQ(Encode(SampleReply()),
@@ -74,7 +85,7 @@ TEST(DXPlayWire, DiscoveryDatagramsDecodeToWhatWasEncoded) {
 
 TEST(DXPlayWire, SessionPacketsAreByteExact) {
   EXPECT_EQ(Encode(JoinRequest{kApp, kInstance, "Anna"}),
-            Cat({{1, 1}, Str(kApp), kInstanceBytes, Str("Anna")}));
+            Cat({{1, 2}, Str(kApp), kInstanceBytes, Str("Anna")}));
   EXPECT_EQ(Encode(SampleWelcome()),
             Cat({{2, 0xD4, 0xC3, 0xB2, 0xA1, 7, 0, 0, 0, 6, 2},
                  {0x04, 0x03, 0x02, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0x2D, 0x74}, Str("Host"),
@@ -82,8 +93,9 @@ TEST(DXPlayWire, SessionPacketsAreByteExact) {
   EXPECT_EQ(Encode(Refuse{RefuseReason::Full}), (Bytes{3, 1}));
   EXPECT_EQ(Encode(Refuse{RefuseReason::NotHost}), (Bytes{3, 3}));
   EXPECT_EQ(Encode(Meet{kApp, kInstance, 0x01020304, 9, "Bo"}),
-            Cat({{4, 1}, Str(kApp), kInstanceBytes, {4, 3, 2, 1, 9, 0, 0, 0}, Str("Bo")}));
+            Cat({{4, 2}, Str(kApp), kInstanceBytes, {4, 3, 2, 1, 9, 0, 0, 0}, Str("Bo")}));
   EXPECT_EQ(Encode(Met{}), (Bytes{5}));
+  EXPECT_EQ(Encode(Admit{0x01020304, 9, "Bo"}), Cat({{7, 4, 3, 2, 1, 9, 0, 0, 0}, Str("Bo")}));
   const Bytes position{0x10, 0x01, 0xF4, 0x01};
   EXPECT_EQ(EncodeGameData(position), (Bytes{6, 0x10, 0x01, 0xF4, 0x01}));
 }
@@ -102,6 +114,12 @@ TEST(DXPlayWire, SessionPacketsDecodeToWhatWasEncoded) {
   ASSERT_TRUE(m && std::holds_alternative<Meet>(*m));
   EXPECT_EQ(std::get<Meet>(*m).id, 77u);
   EXPECT_EQ(std::get<Meet>(*m).seq, 9u);
+
+  auto a = DecodePacket(Encode(Admit{77, 9, "Bo"}));
+  ASSERT_TRUE(a && std::holds_alternative<Admit>(*a));
+  EXPECT_EQ(std::get<Admit>(*a).id, 77u);
+  EXPECT_EQ(std::get<Admit>(*a).seq, 9u);
+  EXPECT_EQ(std::get<Admit>(*a).playerName, "Bo");
 
   const Bytes twelve{22, 0, 0, 0, 5, 0, 0, 0, 0x65, 0x16, 0, 0};
   const Bytes packet = EncodeGameData(twelve);
@@ -126,7 +144,8 @@ TEST(DXPlayWire, TruncatedOrOverlongInputIsRefused) {
   }
   const std::vector<Bytes> packets{Encode(JoinRequest{kApp, kInstance, "Anna"}),
                                    Encode(SampleWelcome()), Encode(Refuse{RefuseReason::Full}),
-                                   Encode(Meet{kApp, kInstance, 5, 1, "Bo"}), Encode(Met{})};
+                                   Encode(Meet{kApp, kInstance, 5, 1, "Bo"}), Encode(Met{}),
+                                   Encode(Admit{5, 1, "Bo"})};
   for (const auto& valid : packets) {
     ASSERT_TRUE(DecodePacket(valid));
     for (std::size_t n = 0; n < valid.size(); ++n)
@@ -155,9 +174,16 @@ TEST(DXPlayWire, HostileFieldsAreRefused) {
   Bytes badKind = Encode(SampleReply());
   badKind[5] = 9;
   Bytes joinVersion = Encode(JoinRequest{kApp, kInstance, "Anna"});
-  joinVersion[1] = 2;
+  joinVersion[1] = 1;
+  Bytes meetVersion = Encode(Meet{kApp, kInstance, 5, 1, "Bo"});
+  meetVersion[1] = 1;
+  const std::size_t flagsAt = kHeaderQuery.size() + 4;
   Bytes queryFlags = Encode(SearchQuery{kApp, 1, true});
-  queryFlags.back() = 0x81;
+  queryFlags[flagsAt] = 0x81;
+  Bytes queryPadding = Encode(SearchQuery{kApp, 1, true});
+  queryPadding.back() = 1;
+  Bytes queryUnpadded = Encode(SearchQuery{kApp, 1, true});
+  queryUnpadded.resize(flagsAt + 1);
 
   struct Case {
     const char* what;
@@ -169,6 +195,8 @@ TEST(DXPlayWire, HostileFieldsAreRefused) {
       {"unknown version", badVersion, true},
       {"unknown kind", badKind, true},
       {"unknown query flag", queryFlags, true},
+      {"query padded with other than zeros", queryPadding, true},
+      {"query without its padding", queryUnpadded, true},
       {"empty identifier", Encode(SearchQuery{"", 1, false}), true},
       {"identifier of 65 bytes", Encode(SearchQuery{std::string(65, 'x'), 1, false}), true},
       {"empty session name", reply([](SearchReply& r) { r.sessionName = ""; }), true},
@@ -186,6 +214,9 @@ TEST(DXPlayWire, HostileFieldsAreRefused) {
       {"welcome entries with one id", welcome([](Welcome& w) { w.members[1].id = w.members[0].id; }), false},
       {"welcome member without port", welcome([](Welcome& w) { w.members[1].port = 0; }), false},
       {"join of another version", joinVersion, false},
+      {"meet of another version", meetVersion, false},
+      {"admit with id 0", Encode(Admit{0, 1, "Bo"}), false},
+      {"admit without a valid name", Encode(Admit{5, 1, "B\x01o"}), false},
       {"meet with id 0", Encode(Meet{kApp, kInstance, 0, 1, "Bo"}), false},
       {"player name with control character", Encode(JoinRequest{kApp, kInstance, std::string("A\0B", 3)}), false},
       {"refuse reason 0", Bytes{3, 0}, false},
