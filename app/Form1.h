@@ -145,9 +145,8 @@ class TForm1 : public TFormParts, public TGame {
   // Stores the finished game's score under the typed name, saves, removes the game and opens
   // the high-score table.
   void confirmHighScoreName() override;
-  // Sends the finished game's score to the world table: the server check, then the submission.
-  // False (after "Can't connect to server!") when the check failed; the submission's own
-  // outcome is never known.
+  // Sends the finished game's score to the world table: the server check, then the submission,
+  // each with 10 s in all. False (after "Can't connect to server!") when either failed.
   bool sendWorldScore();
   // Shows a message box with waitForDismissKey set while it is up, so that no key acts in the
   // game meanwhile.

@@ -12,6 +12,18 @@
 #include "world/Player.h"
 
 namespace tw {
+namespace {
+
+// The world table did not get the score: the player is told, and the name entry (with its box)
+// is back for another Enter or for unticking the box.
+bool worldScoreNotSent(TForm1& form) {
+  form.ShowDismissableMessage("Can't connect to server!");
+  form.submittingScore = false;
+  if (form.submitCheckBox) form.submitCheckBox->Shown = true;
+  return false;
+}
+
+}  // namespace
 
 void TForm1::confirmHighScoreName() {
   // A world table that cannot be reached keeps the dialog open with nothing stored: the player
@@ -46,20 +58,18 @@ bool TForm1::sendWorldScore() {
   } catch (const THttpError&) {
     reply.clear();
   }
-  if (!ServerCheckPassed(reply)) {
-    ShowDismissableMessage("Can't connect to server!");
-    submittingScore = false;
-    if (submitCheckBox) submitCheckBox->Shown = true;
-    return false;
-  }
+  if (!ServerCheckPassed(reply)) return worldScoreNotSent(*this);
 
   const TPlayer* local = LocalPlayer();
   const std::uint32_t score = local ? local->Score.Plain() : 0;
-  const std::string text = SubmissionText(highScoreName, score, SubmissionKey(), CutToken(reply), config.optionsName.Str());
+  const std::string text = SubmissionText(WorldScoreName(highScoreName), score, SubmissionKey(), CutToken(reply),
+                                          config.optionsName.Str());
   try {
     IdHTTP1.Get(scoreServer.SubmissionAddress(encodeSubmission(text)));
   } catch (const THttpError&) {
-    // The server check passed; the local entry is stored all the same.
+    // A score the server did not take (no answer in time, a refusal) is not sent: the player
+    // hears so and keeps the name entry, as when the check fails, rather than believe it went.
+    return worldScoreNotSent(*this);
   }
   return true;
 }

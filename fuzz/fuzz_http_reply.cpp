@@ -17,8 +17,8 @@ class TBytesConnection : public tw::IHttpConnection {
  public:
   TBytesConnection(const std::uint8_t* data, std::size_t size, std::size_t piece)
       : data_(data), size_(size), piece_(piece) {}
-  void Send(std::string_view) override {}
-  std::size_t Receive(char* buffer, std::size_t max) override {
+  void Send(std::string_view, tw::THttpDeadline) override {}
+  std::size_t Receive(char* buffer, std::size_t max, tw::THttpDeadline) override {
     const std::size_t n = std::min({max, piece_, size_ - at_});
     std::copy(data_ + at_, data_ + at_ + n, buffer);
     at_ += n;
@@ -35,7 +35,7 @@ class TBytesConnection : public tw::IHttpConnection {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   TBytesConnection connection(data + 1, size - 1, std::size_t(data[0]) + 1);
-  tw::TReplyReader reader(connection);
+  tw::TReplyReader reader(connection, tw::THttpDeadline::max());
   try {
     const tw::THttpReply reply = tw::ReadHttpReply(reader);
     if (reply.body.size() > tw::kMaxReplyBody || reply.headers.size() > tw::kMaxReplyHeaders) std::abort();

@@ -74,9 +74,10 @@ std::string BuildGetRequest(const TUrl& url, const std::string& cookies) {
 std::string TIdHTTP::Get(const std::string& address) {
   const TUrl url = ParseUrl(address);
   const std::string server = url.host + ":" + std::to_string(url.port);
+  const THttpDeadline deadline = std::chrono::steady_clock::now() + timeLimit_;
   THttpReply reply;
   try {
-    reply = Exchange(url, server);
+    reply = Exchange(url, server, deadline);
   } catch (...) {
     // A connection in an unknown state is never reused.
     connection_.reset();
@@ -91,29 +92,28 @@ std::string TIdHTTP::Get(const std::string& address) {
   throw THttpProtocolError(reply.status, reply.body.empty() ? reply.reason : reply.body);
 }
 
-THttpReply TIdHTTP::Exchange(const TUrl& url, const std::string& server) {
+THttpReply TIdHTTP::Exchange(const TUrl& url, const std::string& server, THttpDeadline deadline) {
   const std::string request = BuildGetRequest(url, CookieHeader(server));
   if (connection_ && connectedTo_ != server) connection_.reset();
-  const bool reused = connection_ != nullptr;
-  if (!connection_) {
-    connection_ = socket_.Connect(url.host, url.port);
-    connectedTo_ = server;
-  }
-  try {
-    connection_->Send(request);
-    TReplyReader reader(*connection_);
+  if (connection_) {
+    TReplyReader reader(*connection_, deadline);
     try {
+      connection_->Send(request, deadline);
       return ReadHttpReply(reader);
+    } catch (const THttpTimeout&) {
+      // A server that is slow on the kept connection would be as slow on a new one.
+      throw;
     } catch (const THttpError&) {
-      // A kept connection that the server closed while idle ends before a single byte.
-      if (!reused || reader.Started()) throw;
+      // A kept connection that the server closed while idle ends (or breaks) before a single
+      // byte of reply; anything after that is the server's answer, and a bad one.
+      if (reader.Started()) throw;
     }
-  } catch (const THttpError&) {
-    if (!reused) throw;
+    connection_.reset();
   }
-  connection_ = socket_.Connect(url.host, url.port);
-  connection_->Send(request);
-  TReplyReader reader(*connection_);
+  connection_ = socket_.Connect(url.host, url.port, deadline);
+  connectedTo_ = server;
+  connection_->Send(request, deadline);
+  TReplyReader reader(*connection_, deadline);
   return ReadHttpReply(reader);
 }
 

@@ -102,7 +102,7 @@ bool TReplyReader::Fill() {
     at_ = 0;
   }
   char chunk[4096];
-  const std::size_t n = connection_.Receive(chunk, sizeof chunk);
+  const std::size_t n = connection_.Receive(chunk, sizeof chunk, deadline_);
   if (n == 0) return false;
   started_ = true;
   buffer_.append(chunk, n);

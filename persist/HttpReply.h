@@ -31,10 +31,11 @@ struct THttpReply {
   const std::string* Header(std::string_view name) const;
 };
 
-// Buffered reading from a connection; counts nothing, the reply reader sets the limits.
+// Buffered reading from a connection until the request's deadline; counts nothing, the reply
+// reader sets the limits.
 class TReplyReader {
  public:
-  explicit TReplyReader(IHttpConnection& connection) : connection_(connection) {}
+  TReplyReader(IHttpConnection& connection, THttpDeadline deadline) : connection_(connection), deadline_(deadline) {}
   // One line without its CR LF (a bare LF ends it too); throws past max bytes or at the end.
   std::string ReadLine(std::size_t max);
   // Exactly n bytes appended to out; throws when the connection ends first.
@@ -49,6 +50,7 @@ class TReplyReader {
   bool Fill();
 
   IHttpConnection& connection_;
+  THttpDeadline deadline_;
   std::string buffer_;
   std::size_t at_ = 0;
   bool started_ = false;

@@ -38,30 +38,25 @@ class TFd {
 
 using TClock = std::chrono::steady_clock;
 
-TClock::time_point DeadlineIn(int ms) { return TClock::now() + std::chrono::milliseconds(ms); }
-
 // Waits until fd is ready for events; false once the deadline has passed.
-bool WaitFor(int fd, short events, TClock::time_point deadline) {
+bool WaitFor(int fd, short events, THttpDeadline deadline) {
   pollfd p{fd, events, 0};
   for (;;) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - TClock::now()).count();
-    const int n = ::poll(&p, 1, int(std::max<std::int64_t>(left, 0)));
+    const int n = ::poll(&p, 1, int(std::clamp<std::int64_t>(left, 0, 60000)));
     if (n > 0) return true;
-    if (n == 0) return false;
-    if (errno != EINTR) return false;
+    if (n == 0 && TClock::now() >= deadline) return false;
+    if (n < 0 && errno != EINTR) return false;
   }
 }
 
-// A request, from its first byte sent to the last byte of its reply, has timeoutMs in all: a
-// server that trickles its reply a byte at a time is cut off like a silent one.
 class TPosixConnection : public IHttpConnection {
  public:
-  TPosixConnection(int fd, int timeoutMs) : fd_(fd), timeoutMs_(timeoutMs), deadline_(DeadlineIn(timeoutMs)) {}
+  explicit TPosixConnection(int fd) : fd_(fd) {}
 
-  void Send(std::string_view data) override {
-    deadline_ = DeadlineIn(timeoutMs_);  // the client sends each request whole, then reads
+  void Send(std::string_view data, THttpDeadline deadline) override {
     while (!data.empty()) {
-      if (!WaitFor(fd_.Get(), POLLOUT, deadline_)) throw THttpError("the server does not take the request");
+      if (!WaitFor(fd_.Get(), POLLOUT, deadline)) throw THttpTimeout("the server does not take the request");
       const ssize_t n = ::send(fd_.Get(), data.data(), data.size(), MSG_NOSIGNAL);
       if (n < 0) {
         if (errno == EINTR || errno == EAGAIN) continue;
@@ -71,9 +66,9 @@ class TPosixConnection : public IHttpConnection {
     }
   }
 
-  std::size_t Receive(char* buffer, std::size_t max) override {
+  std::size_t Receive(char* buffer, std::size_t max, THttpDeadline deadline) override {
     for (;;) {
-      if (!WaitFor(fd_.Get(), POLLIN, deadline_)) throw THttpError("the server did not answer in time");
+      if (!WaitFor(fd_.Get(), POLLIN, deadline)) throw THttpTimeout("the server did not answer in time");
       const ssize_t n = ::recv(fd_.Get(), buffer, max, 0);
       if (n >= 0) return std::size_t(n);
       if (errno == EINTR || errno == EAGAIN) continue;
@@ -83,12 +78,10 @@ class TPosixConnection : public IHttpConnection {
 
  private:
   TFd fd_;
-  int timeoutMs_;
-  TClock::time_point deadline_;
 };
 
 // One attempt at one resolved address; the connected descriptor or -1.
-int ConnectOne(const addrinfo& a, TClock::time_point deadline) {
+int ConnectOne(const addrinfo& a, THttpDeadline deadline) {
   TFd fd(::socket(a.ai_family, a.ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a.ai_protocol));
   if (fd.Get() < 0) return -1;
   if (::connect(fd.Get(), a.ai_addr, a.ai_addrlen) != 0) {
@@ -106,7 +99,8 @@ int ConnectOne(const addrinfo& a, TClock::time_point deadline) {
 
 }  // namespace
 
-std::unique_ptr<IHttpConnection> TPosixHttpSocket::Connect(const std::string& host, std::uint16_t port) {
+std::unique_ptr<IHttpConnection> TPosixHttpSocket::Connect(const std::string& host, std::uint16_t port,
+                                                             THttpDeadline deadline) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -114,13 +108,13 @@ std::unique_ptr<IHttpConnection> TPosixHttpSocket::Connect(const std::string& ho
   const std::string service = std::to_string(port);
   if (const int rc = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found); rc != 0)
     throw THttpError("cannot resolve " + host + ": " + ::gai_strerror(rc));
-  // Every address the name has shares one time limit.
-  const TClock::time_point deadline = DeadlineIn(timeoutMs_);
+  // Every address the name has shares the request's time.
   int fd = -1;
-  for (const addrinfo* a = found; a && fd < 0; a = a->ai_next) fd = ConnectOne(*a, deadline);
+  for (const addrinfo* a = found; a && fd < 0 && TClock::now() < deadline; a = a->ai_next) fd = ConnectOne(*a, deadline);
   ::freeaddrinfo(found);
-  if (fd < 0) throw THttpError("cannot connect to " + host + ":" + service);
-  return std::make_unique<TPosixConnection>(fd, timeoutMs_);
+  if (fd >= 0) return std::make_unique<TPosixConnection>(fd);
+  if (TClock::now() >= deadline) throw THttpTimeout("no connection to " + host + ":" + service + " in time");
+  throw THttpError("cannot connect to " + host + ":" + service);
 }
 
 }  // namespace tw

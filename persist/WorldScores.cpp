@@ -45,6 +45,10 @@ std::string CutToken(std::string_view reply) {
 
 bool ServerCheckPassed(std::string_view reply) { return reply.substr(0, 2) == "OK"; }
 
+std::string WorldScoreName(std::string_view highScoreName) {
+  return highScoreName.empty() ? std::string("Anonymous") : std::string(highScoreName);
+}
+
 std::string SubmissionText(std::string_view name, std::uint32_t plainScore, char key, std::string_view token,
                            std::string_view optionsName) {
   std::string text = "type=0";

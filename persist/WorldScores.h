@@ -26,6 +26,11 @@ std::string CutToken(std::string_view reply);
 // True when the server check's reply says the server takes scores.
 bool ServerCheckPassed(std::string_view reply);
 
+// The name a high score goes to the world table under: the typed name, or "Anonymous" (the
+// name of a cleared local table's entries) when the player pressed Enter without typing, since
+// the server takes only a name of letters and digits and refuses an empty one.
+std::string WorldScoreName(std::string_view highScoreName);
+
 // The plain text of a submission, filled with "0" to a multiple of 5 characters.
 std::string SubmissionText(std::string_view name, std::uint32_t plainScore, char key, std::string_view token,
                            std::string_view optionsName);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -129,7 +130,8 @@ TEST(HighScoreEntry, KeysAreSwallowedOnlyWhileTheMessageIsUp) {
 // ---------------------------------------------------------------------------------------------
 // With the box ticked, against a real server on loopback
 
-using Steps = std::vector<test::TLoopbackServer::TStep>;
+using test::TLoopbackServer;
+using Steps = std::vector<TLoopbackServer::TStep>;
 
 std::string Ok(const std::string& body) {
   return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -144,35 +146,45 @@ bool ColourIn(const TSurface& frame, int left, int top, int right, int bottom, T
 }
 
 TEST(HighScoreEntry, ATickedBoxSendsTheCheckThenTheScoreAndStoresItHere) {
-  test::TLoopbackServer server(Steps{{Ok("OK|1.0|Tarnwick|600|TOK42|")}, {Ok("OK|stored|")}});
-  TFormHarness h;
-  TPosixHttpSocket network;
-  h.platform.http = &network;
-  TForm1& form = h.Start();
-  form.scoreServer = TScoreServer(server.Base());
-  form.config.optionsName.Assign("Opts");
-  ReachNameEntry(h, 4321);
-  form.config.submitWorldScore = true;
-  form.highScoreName = "Rules";
-  const int presents = h.display.presents;
-  Release(form, vk::Return);
+  // A name left empty is stored here as it is, and goes to the world table as "Anonymous": the
+  // server takes no empty name.
+  struct Case {
+    const char* typed;
+    const char* sent;
+  };
+  for (const Case& c : std::vector<Case>{{"Rules", "Rules"}, {"", "Anonymous"}}) {
+    test::TLoopbackServer server(Steps{{Ok("OK|1.0|Tarnwick|600|TOK42|")}, {Ok("OK|stored|")}});
+    TFormHarness h;
+    TPosixHttpSocket network;
+    h.platform.http = &network;
+    TForm1& form = h.Start();
+    form.scoreServer = TScoreServer(server.Base());
+    form.config.optionsName.Assign("Opts");
+    ReachNameEntry(h, 4321);
+    form.config.submitWorldScore = true;
+    form.highScoreName = c.typed;
+    const int presents = h.display.presents;
+    Release(form, vk::Return);
 
-  const auto requests = server.Requests();
-  ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(requests[0].substr(0, requests[0].find('\r')), "GET /cgi/version.pl?version&prg=Tarnwick HTTP/1.1");
-  const std::string text = SubmissionText("Rules", 4321, SubmissionKey(), "TOK42", "Opts");
-  EXPECT_EQ(requests[1].substr(0, requests[1].find('\r')),
-            "GET /cgi/version.pl?hs&prg=Tarnwick&inf=" + encodeSubmission(text) + " HTTP/1.1");
-  EXPECT_EQ(server.Connections(), 1);
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u) << c.typed;
+    EXPECT_EQ(requests[0].substr(0, requests[0].find('\r')), "GET /cgi/version.pl?version&prg=Tarnwick HTTP/1.1");
+    const std::string text = SubmissionText(c.sent, 4321, SubmissionKey(), "TOK42", "Opts");
+    EXPECT_EQ(requests[1].substr(0, requests[1].find('\r')),
+              "GET /cgi/version.pl?hs&prg=Tarnwick&inf=" + encodeSubmission(text) + " HTTP/1.1")
+        << c.typed;
+    EXPECT_EQ(server.Connections(), 1);
 
-  // One frame went out before the wait, and it says so.
-  EXPECT_EQ(h.display.presents, presents + 1);
-  EXPECT_TRUE(ColourIn(h.display.lastFrame, 330, 285, 420, 310, form.highlightColour));  // past the typed name
+    // One frame went out before the wait, and it says so.
+    EXPECT_EQ(h.display.presents, presents + 1);
+    EXPECT_TRUE(ColourIn(h.display.lastFrame, 330, 285, 420, 310, form.highlightColour));  // past the typed name
 
-  EXPECT_EQ(form.config.highScores[0].Name.Str(), "Rules");
-  EXPECT_EQ(form.sceneName, Scene::HiScores);
-  EXPECT_FALSE(form.submittingScore);
-  EXPECT_TRUE(h.messages.shown.empty());
+    EXPECT_EQ(form.config.highScores[0].Name.Str(), c.typed);
+    EXPECT_EQ(form.config.highScores[0].Score.Plain(), 4321u);
+    EXPECT_EQ(form.sceneName, Scene::HiScores);
+    EXPECT_FALSE(form.submittingScore);
+    EXPECT_TRUE(h.messages.shown.empty());
+  }
 }
 
 TEST(HighScoreEntry, AServerThatCannotTakeTheScoreKeepsTheDialogAndTheTable) {
@@ -226,21 +238,48 @@ TEST(HighScoreEntry, AServerThatCannotTakeTheScoreKeepsTheDialogAndTheTable) {
   }
 }
 
-TEST(HighScoreEntry, AFailedSubmissionAfterAGoodCheckStillStoresHere) {
-  test::TLoopbackServer server(Steps{{Ok("OK|1.0|Tarnwick|600|TOK|")}, {"HTTP/1.1 400 Bad\r\nContent-Length: 0\r\n\r\n"}});
-  TFormHarness h;
-  TPosixHttpSocket network;
-  h.platform.http = &network;
-  TForm1& form = h.Start();
-  form.scoreServer = TScoreServer(server.Base());
-  ReachNameEntry(h, 4321);
-  form.config.submitWorldScore = true;
-  form.highScoreName = "Rules";
-  Release(form, vk::Return);
-  EXPECT_TRUE(h.messages.shown.empty());
-  EXPECT_EQ(form.sceneName, Scene::HiScores);
-  EXPECT_EQ(form.config.highScores[0].Name.Str(), "Rules");
-  EXPECT_EQ(server.Requests().size(), 2u);
+TEST(HighScoreEntry, AScoreTheServerDidNotTakeAfterAGoodCheckKeepsTheDialogAndTheTable) {
+  // The player is told, as when the check fails, rather than believe the score went. A server
+  // that goes silent on the kept connection holds the name entry for the submission's 10 s, not
+  // for a second 10 s on a new connection.
+  struct Case {
+    const char* name;
+    TLoopbackServer::TStep submission;
+  };
+  const std::vector<Case> cases = {
+      {"refused", {"HTTP/1.1 400 Bad\r\nContent-Length: 12\r\n\r\nERROR|token|"}},
+      {"silent on the kept connection", {"", false, true}},
+  };
+  for (const Case& c : cases) {
+    test::TLoopbackServer server(Steps{{Ok("OK|1.0|Tarnwick|600|TOK|")}, c.submission});
+    TFormHarness h;
+    TPosixHttpSocket network;
+    h.platform.http = &network;
+    TForm1& form = h.Start();
+    form.scoreServer = TScoreServer(server.Base());
+    ReachNameEntry(h, 4321);
+    const auto before = form.config.highScores;
+    form.config.submitWorldScore = true;
+    form.highScoreName = "Rules";
+    const auto start = std::chrono::steady_clock::now();
+    Release(form, vk::Return);
+    const auto held = std::chrono::steady_clock::now() - start;
+
+    EXPECT_LT(held, std::chrono::seconds(12)) << c.name;
+    EXPECT_EQ(server.Requests().size(), 2u) << c.name;
+    EXPECT_EQ(server.Connections(), 1) << c.name;
+    EXPECT_EQ(h.messages.shown, std::vector<std::string>{"Can't connect to server!"}) << c.name;
+    EXPECT_EQ(form.sceneName, Scene::EnterName) << c.name;
+    EXPECT_TRUE(form.submitCheckBox->Shown) << c.name;
+    EXPECT_FALSE(form.submittingScore) << c.name;
+    EXPECT_EQ(form.config.highScores[0].Name.Str(), before[0].Name.Str()) << c.name;
+
+    // With the box cleared, Enter stores the score here only.
+    form.config.submitWorldScore = false;
+    Release(form, vk::Return);
+    EXPECT_EQ(form.sceneName, Scene::HiScores) << c.name;
+    EXPECT_EQ(form.config.highScores[0].Name.Str(), "Rules") << c.name;
+  }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // which it refuses.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LoopbackServer.h"
@@ -155,21 +157,45 @@ TEST(HttpClient, EveryOtherStatusAndEveryBrokenReplyFails) {
   }
 }
 
-TEST(HttpClient, ASilentServerTimesOut) {
-  TLoopbackServer server(Steps{{"", false, true}});
-  TPosixHttpSocket socket(200);
-  TIdHTTP http(socket);
-  EXPECT_THROW(http.Get(server.Base() + "/"), THttpError);
-}
-
-TEST(HttpClient, AReplyTrickledAByteAtATimeRunsOutOfTime) {
-  // Every byte comes well within the time limit, but the whole reply would take about 3 s: the
-  // request has 300 ms in all, however often the server says something.
-  const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 120\r\n\r\n" + std::string(120, 'x');
-  TLoopbackServer server(Steps{{reply, true, false, 20}});
-  TPosixHttpSocket socket(300);
-  TIdHTTP http(socket);
-  EXPECT_THROW(http.Get(server.Base() + "/"), THttpError);
+TEST(HttpClient, EveryRequestEndsWithinItsTimeLimitInAll) {
+  // However the server stalls, a request fails with a time-out once its limit has run out, and
+  // not much later: a kept connection that stayed silent is not tried again, and a second try
+  // after the server closed a kept connection gets what is left of the time, not a fresh limit.
+  // The cases run side by side, each against its own server.
+  using std::chrono::milliseconds;
+  constexpr milliseconds kLimit{2000};
+  const std::string trickled = "HTTP/1.1 200 OK\r\nContent-Length: 200\r\n\r\n" + std::string(200, 'x');
+  struct Case {
+    const char* name;
+    Steps steps;      // with kept, the first step answers a request made before the one timed
+    bool kept;
+    int connections;  // that the server accepted in all
+  };
+  const std::vector<Case> cases = {
+      {"silent", {{"", false, true}}, false, 1},
+      {"trickled, 5 s in all", {{trickled, true, false, 20}}, false, 1},
+      {"silent on a kept connection", {{kOkHello}, {"", false, true}}, true, 1},
+      {"a kept connection closed late, then silent", {{kOkHello}, {"", true, false, 0, 1300}, {"", false, true}}, true, 2},
+  };
+  std::vector<std::thread> runs;
+  for (const Case& c : cases) {
+    runs.emplace_back([&c, kLimit] {
+      TLoopbackServer server(c.steps);
+      TPosixHttpSocket socket;
+      TIdHTTP http(socket, kLimit);
+      if (c.kept) {
+        EXPECT_EQ(http.Get(server.Base() + "/first"), "hello") << c.name;
+      }
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_THROW(http.Get(server.Base() + "/timed"), THttpTimeout) << c.name;
+      const auto took = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - start);
+      // Each wait ends at the deadline, never before; a second limit would take 3.3 s or more.
+      EXPECT_GE(took, kLimit) << c.name;
+      EXPECT_LT(took, kLimit * 3 / 2) << c.name;
+      EXPECT_EQ(server.Connections(), c.connections) << c.name;
+    });
+  }
+  for (std::thread& run : runs) run.join();
 }
 
 TEST(HttpClient, NoServerFailsAndHttpsIsRefusedBeforeConnecting) {

@@ -1,7 +1,8 @@
 #pragma once
 // A scripted HTTP server on 127.0.0.1 for the client's tests: it records every request as
 // received and answers each with the next reply of its script, byte for byte. It serves one
-// connection at a time, as the game's client uses one.
+// connection at a time, as the game's client uses one; once it has gone silent it still
+// accepts (and counts) new connections, but answers none of them.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -24,6 +25,7 @@ class TLoopbackServer {
     bool close = false;  // close the connection after the reply
     bool silent = false; // never answer (the connection stays open)
     int trickleMs = 0;   // > 0: the reply goes a byte at a time, this far apart
+    int delayMs = 0;     // the wait before the reply (or before closing, with no reply)
   };
 
   explicit TLoopbackServer(std::vector<TStep> steps) : steps_(std::move(steps)) {
@@ -62,6 +64,18 @@ class TLoopbackServer {
     return false;
   }
 
+  // Keeps fd and every later connection open without a word until the server stops.
+  void HoldSilent(int fd) {
+    std::vector<int> held{fd};
+    while (Readable(listener_)) {
+      const int next = ::accept(listener_, nullptr, nullptr);
+      if (next < 0) continue;
+      ++connections_;
+      held.push_back(next);
+    }
+    for (int f : held) ::close(f);
+  }
+
   void Serve() {
     std::size_t next = 0;
     while (!stop_) {
@@ -89,9 +103,10 @@ class TLoopbackServer {
         pending.erase(0, end + 4);
         const TStep step = next < steps_.size() ? steps_[next++] : TStep{"HTTP/1.1 500 No More\r\n\r\n", true};
         if (step.silent) {
-          while (!stop_) ::usleep(10000);
-          break;
+          HoldSilent(fd);
+          return;
         }
+        for (int waited = 0; waited < step.delayMs && !stop_; waited += 10) ::usleep(10000);
         if (step.trickleMs > 0) {
           for (std::size_t i = 0; i < step.reply.size() && !stop_; ++i) {
             if (::send(fd, step.reply.data() + i, 1, MSG_NOSIGNAL) != 1) break;
