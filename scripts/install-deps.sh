@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-comic-neue fonts-liberation2 fonts-dejavu-core
   xvfb xauth xdotool imagemagick x11-utils x11-xkb-utils e2fsprogs openbox
-  iproute2 procps xdg-utils python3
+  iproute2 procps xdg-utils python3 coturn
   libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql
 )
 

@@ -301,18 +301,18 @@ TEST(StunMessage, MalformedDatagramsAreRefused) {
   }
 }
 
-TEST(StunMessage, OnlyWhatTheIntegrityCoversIsBelievedAndUnknownOptionalsAreSkipped) {
-  // SOFTWARE, an unknown optional attribute, MESSAGE-INTEGRITY, then a USERNAME and an
-  // XOR-PEER-ADDRESS that nobody signed.
-  Bytes attributes = {0x80, 0x22, 0, 3, 'a', 'b', 'c', 0xEE, 0xC0, 0x57, 0, 2, 9, 9, 0, 0,
-                      0x00, 0x08, 0, 20};
+TEST(StunMessage, OnlyTheFirstOfRepeatsAndWhatTheIntegrityCoversIsBelieved) {
+  // SOFTWARE, a second SOFTWARE (only the first counts), an unknown optional attribute,
+  // MESSAGE-INTEGRITY, then a USERNAME and an XOR-PEER-ADDRESS that nobody signed.
+  Bytes attributes = {0x80, 0x22, 0, 3, 'a', 'b', 'c', 0xEE, 0x80, 0x22, 0, 3, 'x', 'y', 'z', 0,
+                      0xC0, 0x57, 0, 2, 9, 9, 0, 0, 0x00, 0x08, 0, 20};
   attributes.resize(attributes.size() + 20, 0xAB);
   attributes.insert(attributes.end(), {0x00, 0x06, 0, 4, 'e', 'v', 'i', 'l', 0x00, 0x12, 0, 8, 0, 1, 0, 0, 1, 2, 3, 4});
   std::string why;
   const auto m = DecodeStun(Datagram(0x0101, attributes), &why);
   ASSERT_TRUE(m) << why;
   EXPECT_EQ(m->software, "abc");
-  EXPECT_EQ(m->integrityAt, 20u + 16u);
+  EXPECT_EQ(m->integrityAt, 20u + 24u);
   EXPECT_FALSE(m->username);
   EXPECT_FALSE(m->xorPeer);
   EXPECT_TRUE(m->unknownRequired.empty());
