@@ -6,6 +6,7 @@ pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
+pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)  # digests for STUN and TURN
 if(NOT TARNWICK_FUZZ)
   pkg_check_modules(RSVG IMPORTED_TARGET librsvg-2.0)
   pkg_check_modules(CAIRO IMPORTED_TARGET cairo)

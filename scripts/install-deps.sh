@@ -6,11 +6,11 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev fontconfig libx11-dev
-  libenet-dev librsvg2-dev libcairo2-dev libxmp-dev
+  libenet-dev nettle-dev librsvg2-dev libcairo2-dev libxmp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-comic-neue fonts-liberation2 fonts-dejavu-core
   xvfb xauth xdotool imagemagick x11-utils x11-xkb-utils e2fsprogs openbox
-  iproute2 procps xdg-utils python3
+  iproute2 procps xdg-utils python3 coturn
   libmicrohttpd-dev libsqlite3-dev libpq-dev postgresql systemd
 )
 
