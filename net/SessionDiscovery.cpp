@@ -85,7 +85,7 @@ std::vector<FoundSession> SearchSessions(const std::string& appId, const std::st
                                [&](const FoundSession& f) { return f.instance == reply->instance; });
       if (known) continue;
       found.push_back({reply->sessionName, reply->instance, reply->members, reply->maxMembers,
-                       {from.host, reply->gamePort}});
+                       {from.host, reply->gamePort}, reply->running});
     }
   }
   return found;
@@ -136,6 +136,7 @@ void DiscoveryResponder::Answer(const SessionAdvert& advert, int maxDatagrams) {
     reply.members = static_cast<std::uint8_t>(std::clamp(advert.members, 1, maxMembers));
     reply.maxMembers = static_cast<std::uint8_t>(maxMembers);
     reply.sessionName = advert.name;
+    reply.running = advert.running;
     socket_.SendTo(searcher, dxwire::Encode(reply));
   }
 }
