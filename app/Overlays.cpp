@@ -201,10 +201,13 @@ void DrawLobby(TGame& game) {
   canvas.Font.Name = kArial;
   canvas.Font.Size = 12;
   canvas.Font.Color = clBlack;
-  if (game.hintIndex == TLobby::kHintNothingAtAddress)
-    canvas.TextOut(45, 540, "No game answered at " + game.hostAddressText + ". Refresh List looks on the local network.");
-  else if (game.hintIndex >= 1 && game.hintIndex < std::size(kLobbyHints) && kLobbyHints[game.hintIndex])
+  if (game.hintIndex == TLobby::kHintNothingAtAddress) {
+    // Two lines, as the room's hints: one would run under the badge in the corner.
+    canvas.TextOut(45, 540, "No game answered at " + game.hostAddressText + ".");
+    canvas.TextOut(45, 560, "Refresh List looks on the local network again.");
+  } else if (game.hintIndex >= 1 && game.hintIndex < std::size(kLobbyHints) && kLobbyHints[game.hintIndex]) {
     canvas.TextOut(45, 540, kLobbyHints[game.hintIndex]);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

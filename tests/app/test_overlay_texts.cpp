@@ -296,7 +296,11 @@ TEST_F(OverlayTexts, LobbySaysWhenNothingAnsweredAndWhenAMatchIsUnderWay) {
   form.selectedSession = 255;
   form.hostAddressText = "10.0.0.7";
   form.hintIndex = TLobby::kHintNothingAtAddress;
-  EXPECT_EQ(FrameTexts("No game answered at 10.0.0.7. Refresh List looks on the local network.").size(), 1u);
+  const std::vector<std::string> lines = Frame();
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+            (std::vector<std::string>{Line(45, 540, "Arial", 12, true, kBlack, "No game answered at 10.0.0.7."),
+                                      Line(45, 560, "Arial", 12, true, kBlack,
+                                           "Refresh List looks on the local network again.")}));
   form.hintIndex = TLobby::kHintMatchUnderWay;
   EXPECT_EQ(FrameTexts("That game is already under way. Try again when it is over!").size(), 1u);
 }
