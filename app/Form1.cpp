@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "app/MatchMembers.h"
 #include "app/MatchMessages.h"
 #include "audio/Music.h"
 #include "persist/ConfigFile.h"
@@ -320,19 +321,28 @@ void TForm1::FormKeyUp(const TKeyEvent& key) {
   if (platform.log.Enabled(TLogLevel::Debug)) {
     char code[8];
     std::snprintf(code, sizeof code, "0x%02X", unsigned(key.key));
-    platform.log.Debug("input", std::string("key ") + code + " released in " + std::string(sceneName.Name()));
+    platform.log.Debug("input", std::string("key ") + code + " released in " + std::string(sceneName.Name()) +
+                                    (Lobby.Waiting() ? ", ignored while joining" : ""));
   }
+  // A join waiting for its answers runs the loop: no key may start another step meanwhile.
+  if (Lobby.Waiting()) return;
   HandleKeyUp(*this, key);
 }
 
 void TForm1::DXDraw1MouseDown(int button, int, int) { HandleMouseDown(*this, button); }
 
-void TForm1::DXDraw1MouseMove(int x, int y) { HandleMouseMove(*this, x, y); }
+void TForm1::DXDraw1MouseMove(int x, int y) {
+  if (!Lobby.Waiting()) HandleMouseMove(*this, x, y);
+}
 
-void TForm1::DXDraw1MouseUp(int button, int, int) { HandleMouseUp(*this, button); }
+void TForm1::DXDraw1MouseUp(int button, int, int) {
+  if (!Lobby.Waiting()) HandleMouseUp(*this, button);
+}
 
 // The click acts on the item the last move picked, wherever the button went up.
-void TForm1::DXDraw1Click(int, int) { HandleClick(*this); }
+void TForm1::DXDraw1Click(int, int) {
+  if (!Lobby.Waiting()) HandleClick(*this);
+}
 
 void TForm1::ShowMessage(const std::string& text) {
   platform.log.Error("box", text);
@@ -379,6 +389,10 @@ void TForm1::PollTransport() {
   } catch (...) {
     ShowError(std::current_exception());
   }
+  // What the session shows of us and we of it: searchers hear whether our match runs (should
+  // we host), the room marks whoever hosts now.
+  DXPlay1.SetMatchRunning(MatchRunning(*this));
+  hostPeerId = DXPlay1.HostID();
 }
 
 void TForm1::DXPlay1Message(const TDXPlayPlayer& from, const void* data, int dataSize) {

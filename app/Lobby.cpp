@@ -50,18 +50,29 @@ TLobby::TLobby(TForm1& form) : form_(form) {}
 void TLobby::searchSessions() {
   if (waiting_) return;
   form_.DXPlay1.TCPIPSetting.HostName = " ";
+  searchLocalNext_ = false;
   Search(true);
 }
 
 void TLobby::searchSessionsAt(const std::string& hostAddress) {
   if (waiting_) return;
   form_.DXPlay1.TCPIPSetting.HostName = hostAddress;
+  searchLocalNext_ = false;
   Search(true);
+  if (!form_.sessionNames.empty()) return;
+  // Nothing answered there: the line says so, and Refresh List looks on the local network
+  // again instead of asking the same silent address until the lobby is left. An address that
+  // did answer stays where Refresh List looks.
+  form_.hintIndex = kHintNothingAtAddress;
+  form_.DXPlay1.TCPIPSetting.HostName = " ";
+  searchLocalNext_ = true;
 }
 
 void TLobby::refreshSessions() {
   if (waiting_) return;
-  Search(false);
+  const bool elsewhere = searchLocalNext_;
+  searchLocalNext_ = false;
+  Search(elsewhere);
 }
 
 void TLobby::Search(bool selectTransport) {
@@ -83,8 +94,9 @@ void TLobby::Search(bool selectTransport) {
 
 void TLobby::ListSessions() {
   const std::vector<TDXPlaySession>& found = form_.DXPlay1.SessionList();
+  // A session whose host says its match runs is marked "in Game" from the first search.
   for (std::size_t row = 0; row < std::min(found.size(), kListedSessions); ++row)
-    form_.sessionNames.push_back(found[row].Name);
+    form_.sessionNames.push_back(found[row].Name + (found[row].Running ? ";" : ""));
   if (form_.sessionNames.empty()) form_.selectedSession = 255;
 }
 
@@ -141,10 +153,20 @@ void TLobby::joinGame() {
   form_.platform.log.Info("session", "joined " + form_.sessionNames[row] + " as " + config.lobbyPlayerName.Str() +
                                          ", " + std::to_string(play.Players().Count()) + " members" +
                                          (play.IsHost() ? ", hosting" : ""));
-  if (form_.Match) form_.Match->SendShort(matchwire::code::JoinHello, 1);
+  if (TMatchLink* link = form_.MatchLinkOf()) link->SendHello();
+  form_.hintIndex = kHintJoining;
   AwaitHelloAnswer();
-  // Lost while waiting ("Session Lost!" said so), or left by the player meanwhile.
-  if (!play.Opened() || form_.sceneName != Scene::MP) return;
+  // Lost while waiting ("Session Lost!" said so): the lobby stays as it was.
+  if (!play.Opened()) {
+    form_.hintIndex = 1;
+    return;
+  }
+  // Nothing the player does during the wait may lead away from the lobby; should anything
+  // have, the session does not stay open behind the player's back.
+  if (form_.sceneName != Scene::MP) {
+    play.CloseSession();
+    return;
+  }
 
   bool matchRunning = false;
   for (int slot = 1; slot < int(form_.players.size()); ++slot)
@@ -153,12 +175,16 @@ void TLobby::joinGame() {
     showMatchRoom(form_);
     return;
   }
-  // Too late for this match: back to the list, the session marked as playing.
+  // Too late for this match: back to the list where it was searched (the typed address, if
+  // that is where it was found), the session marked as playing.
   const dxwire::InstanceId running = play.SessionList()[row].Where.instance;
   Search(true);
   const std::vector<TDXPlaySession>& found = play.SessionList();
-  for (std::size_t i = 0; i < form_.sessionNames.size() && i < found.size(); ++i)
-    if (found[i].Where.instance == running) form_.sessionNames[i] += ';';
+  for (std::size_t i = 0; i < form_.sessionNames.size() && i < found.size(); ++i) {
+    std::string& name = form_.sessionNames[i];
+    if (found[i].Where.instance == running && !name.ends_with(';')) name += ';';
+  }
+  form_.hintIndex = kHintMatchUnderWay;
 }
 
 void TLobby::AwaitHelloAnswer() {
@@ -180,9 +206,8 @@ void TLobby::AwaitHelloAnswer() {
 }
 
 bool TLobby::HelloAnswered() const {
-  // The first ReadyReply taken clears the hello.
   const TMatchLink* link = form_.MatchLinkOf();
-  return !link || link->lastRequest != matchwire::code::JoinHello;
+  return !link || !link->HelloPending();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -38,6 +38,14 @@ class TLobby {
   void joinGame();
   // Flips the local member's ready flag and tells the others.
   void toggleReady();
+  // True while a join waits for the answers to its hello. The loop runs meanwhile, but no
+  // lobby or room control may act until the join is settled (the window refuses the input).
+  bool Waiting() const { return waiting_; }
+
+  // The hint lines this class sets in the lobby (the room's are set by the room's controls).
+  static constexpr std::uint8_t kHintNothingAtAddress = 12;
+  static constexpr std::uint8_t kHintMatchUnderWay = 13;
+  static constexpr std::uint8_t kHintJoining = 14;
 
   // The transport's events.
   void MemberArrived(const TDXPlayPlayer& member);
@@ -53,13 +61,16 @@ class TLobby {
   void ListSessions();
   // Shows a transport error and brings the list up to date again.
   void Recover();
-  // Pumps the main loop until the first answer to the hello is in, the session is gone or the
-  // wait is over.
+  // Pumps the main loop until every member there at the hello has answered it (or one said
+  // that its match runs), the session is gone or the wait is over.
   void AwaitHelloAnswer();
   bool HelloAnswered() const;
 
   TForm1& form_;
   bool lostSession_ = false;
+  // The last search looked at a typed address and found nothing there: the next refresh looks
+  // on the local network again.
+  bool searchLocalNext_ = false;
   // A join is waiting for its answer: the steps the pumped loop might start meanwhile wait too.
   bool waiting_ = false;
 };

@@ -78,6 +78,26 @@ void TMatchLink::SendShortTo(std::uint32_t peerId, std::uint8_t code, std::uint8
   Remember(code);
 }
 
+void TMatchLink::SendHello() {
+  helloAwaited_.clear();
+  const TDXPlayPlayers& members = play_.Players();
+  for (int i = 1; i < members.Count(); ++i) helloAwaited_.push_back(members[i].ID());
+  SendShort(matchwire::code::JoinHello, 1);
+}
+
+bool TMatchLink::TakeHelloAnswer(std::uint32_t peerId, std::uint8_t readyState) {
+  std::erase(helloAwaited_, peerId);
+  // One member in a match is enough to know that the match runs.
+  return readyState == 2 || !HelloPending();
+}
+
+bool TMatchLink::HelloPending() const {
+  if (lastRequest != matchwire::code::JoinHello) return false;
+  for (std::uint32_t id : helloAwaited_)
+    if (HasMember(id)) return true;
+  return false;
+}
+
 bool TMatchLink::Broadcast(const std::uint8_t* bytes, int size) {
   if (!play_.Opened()) return false;
   play_.SendToPlayers(0, bytes, size);

@@ -5,6 +5,7 @@
 // receiver sees its answer. While no session is open it sends nothing.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/Log.h"
 #include "world/Game.h"
@@ -44,6 +45,14 @@ class TMatchLink final : public IMatchLink {
   // A 5-byte message to one member only (an answer meant for it alone).
   void SendShortTo(std::uint32_t peerId, std::uint8_t code, std::uint8_t value);
 
+  // A joiner's hello (JoinHello) to every other member; each of them is to answer it.
+  void SendHello();
+  // A member's answer to the hello (ReadyReply with its ready state) is in. True when that
+  // settles the hello: every member greeted has answered, or this one plays a match already.
+  bool TakeHelloAnswer(std::uint32_t peerId, std::uint8_t readyState);
+  // True while the hello waits for a member that is still in the session.
+  bool HelloPending() const;
+
   // The code of the last request sent (1, 3 or 4), 0 once answered or when none is pending.
   std::uint8_t lastRequest = 0;
   // Bytes sent since the link was made, each message counted once per member it went to.
@@ -56,6 +65,8 @@ class TMatchLink final : public IMatchLink {
 
   TDXPlay& play_;
   const TLog& log_;
+  // The members the pending hello went to and that have not answered yet.
+  std::vector<std::uint32_t> helloAwaited_;
 };
 
 }  // namespace tw

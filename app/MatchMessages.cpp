@@ -124,7 +124,9 @@ void JoinHello(TForm1& form, TMatchLink& link, std::uint32_t fromPeerId, std::ui
 void ReadyReply(TIncoming& in, std::uint8_t value) {
   if (in.link.lastRequest != code::JoinHello || value > 2) return;
   in.sender.ReadyState = value;
-  in.link.lastRequest = 0;
+  // Every member greeted answers; the first answer alone could come from one still in the room
+  // while the others play.
+  if (in.link.TakeHelloAnswer(in.sender.PeerId, value)) in.link.lastRequest = 0;
 }
 
 void ReadyChange(TIncoming& in, std::uint8_t value) {

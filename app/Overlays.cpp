@@ -6,8 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/Lobby.h"
 #include "engine/Canvas.h"
 #include "engine/Display.h"
+#include "ui/Mouse.h"
 #include "world/MenuB.h"
 #include "world/Player.h"
 #include "world/Table.h"
@@ -112,21 +114,41 @@ void DrawMatchRoom(TGame& game) {
     if (!boat || boat->IsDead()) continue;
     const TPlayer& member = *boat;
     const int y = 210 + 25 * row++;
-    canvas.TextOut(320, y, member.PlayerName);
+    // The host's row says so: after a host leaves, everyone sees who starts the match now.
+    const bool host = member.PeerId != 0 && member.PeerId == game.hostPeerId;
+    canvas.TextOut(320, y, host ? member.PlayerName + "  (host)" : member.PlayerName);
     static constexpr const char* kStates[] = {"not Ready", "  Ready", " in Game"};
     if (member.ReadyState < 3) canvas.TextOut(640, y, kStates[member.ReadyState]);
   }
   SetFont(canvas, kArial, 12, fsBold, clBlack);
+  const TPlayer* local = game.LocalPlayer();
+  const bool hosting = local && local->PeerId != 0 && local->PeerId == game.hostPeerId;
   switch (game.hintIndex) {
     case 1:
-      canvas.TextOut(45, 540, "Press READY.");
-      canvas.TextOut(45, 560, "It is necessary to wait until all players are ready, then press START.");
+      // The line follows the player's own flag: once ready, what is left is to wait (or start).
+      if (local && local->ReadyState == 1) {
+        canvas.TextOut(45, 540, "You are READY.");
+        canvas.TextOut(45, 560, hosting ? "Press START as soon as all players are ready."
+                                        : "The host starts the game as soon as all players are ready.");
+      } else {
+        canvas.TextOut(45, 540, "Press READY.");
+        canvas.TextOut(45, 560, "It is necessary to wait until all players are ready, then press START.");
+      }
       break;
     case 2:
       canvas.TextOut(45, 540, "Set the number of the levels.");
       break;
     case 3:
       canvas.TextOut(45, 540, "Returne to Multiplayer menu.");
+      break;
+    case kRoomHintOnlyHostStarts:
+      canvas.TextOut(45, 540, "Only the host can START the game.");
+      break;
+    case kRoomHintOnlyHostSetsLevels:
+      canvas.TextOut(45, 540, "Only the host can set the number of the levels.");
+      break;
+    case kRoomHintNotAllReady:
+      canvas.TextOut(45, 540, "Not all players are ready yet.");
       break;
     default:
       break;
@@ -154,6 +176,9 @@ constexpr const char* kLobbyHints[] = {
     "Choose the game in the schedule and enter the name of a player!",
     "Enter the name of a new game and the name of a player!",
     "Games.",
+    nullptr,  // 12: written with the typed address, below
+    "That game is already under way. Try again when it is over!",
+    "Joining the game ...",
 };
 
 void DrawLobby(TGame& game) {
@@ -188,7 +213,13 @@ void DrawLobby(TGame& game) {
   canvas.Font.Name = kArial;
   canvas.Font.Size = 12;
   canvas.Font.Color = clBlack;
-  if (game.hintIndex >= 1 && game.hintIndex < std::size(kLobbyHints)) canvas.TextOut(45, 540, kLobbyHints[game.hintIndex]);
+  if (game.hintIndex == TLobby::kHintNothingAtAddress) {
+    // Two lines, as the room's hints: one would run under the badge in the corner.
+    canvas.TextOut(45, 540, "No game answered at " + game.hostAddressText + ".");
+    canvas.TextOut(45, 560, "Refresh List looks on the local network again.");
+  } else if (game.hintIndex >= 1 && game.hintIndex < std::size(kLobbyHints) && kLobbyHints[game.hintIndex]) {
+    canvas.TextOut(45, 540, kLobbyHints[game.hintIndex]);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

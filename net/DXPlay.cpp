@@ -76,7 +76,7 @@ void TDXPlay::RefreshSessionList() {
   // Only sessions that can be joined are listed (a host may answer while full: an older one,
   // or one that filled up while its answer travelled).
   for (auto& f : found)
-    if (f.members < f.maxMembers) sessions_.push_back({f.name, f.members, f.maxMembers, f});
+    if (f.members < f.maxMembers) sessions_.push_back({f.name, f.members, f.maxMembers, f, f.running});
   // Answers come in whatever order the network delivers them; rows sorted by name (and then by
   // session) stay where they were from one search to the next, so the list does not reshuffle
   // under the player's pointer when it is refreshed.
@@ -161,6 +161,8 @@ void TDXPlay::StartOpenSession() {
   players_.Clear();
   // A copy for the handler: it may close the session, and the list with it.
   const TDXPlayPlayer local = players_.Add(mesh_->Local().id, mesh_->Local().name, false);
+  elders_ = mesh_->InitialMembers();
+  std::sort(elders_.begin(), elders_.end(), [](const MeshMember& a, const MeshMember& b) { return a.seq < b.seq; });
   for (const auto& m : mesh_->InitialMembers()) players_.Add(m.id, m.name, true);
   isHost_ = players_.Count() == 1;
   // The network work starts before any handler runs: a handler may block.
@@ -207,7 +209,20 @@ void TDXPlay::TearDown() {
   service_.reset();
   providerName_.clear();
   players_.Clear();
+  elders_.clear();
   isHost_ = false;
+}
+
+std::uint32_t TDXPlay::HostID() const {
+  if (!opened_ || players_.Count() == 0) return 0;
+  if (!isHost_)
+    for (const MeshMember& elder : elders_)
+      if (players_.IndexOf(elder.id) >= 0) return elder.id;
+  return players_[0].ID();
+}
+
+void TDXPlay::SetMatchRunning(bool running) {
+  if (opened_ && mesh_) mesh_->SetMatchRunning(running);
 }
 
 void TDXPlay::SendToPlayers(std::uint32_t toId, const void* data, int size) {

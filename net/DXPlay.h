@@ -53,6 +53,7 @@ struct TDXPlaySession {
   int Members = 0;
   int MaxPlayers = 0;
   FoundSession Where;  // instance and address, for joining
+  bool Running = false;  // its match is under way
 };
 
 struct TDXPlayTCPIPSetting {
@@ -144,6 +145,11 @@ class TDXPlay {
   const TDXPlayPlayer& LocalPlayer() const;
   // True for the creator of the session, and for a member once the host role passed to it.
   bool IsHost() const { return isHost_; }
+  // The id of the member that hosts the open session (the oldest one); 0 while closed.
+  std::uint32_t HostID() const;
+  // Tells the session whether this member's match is under way; while it hosts, its answers
+  // to searches say so. Nothing happens while closed.
+  void SetMatchRunning(bool running);
   // True while a session is open.
   bool Opened() const { return opened_; }
 
@@ -174,6 +180,9 @@ class TDXPlay {
   bool opened_ = false;
   bool isHost_ = false;
   TDXPlayPlayers players_;
+  // The members present when we joined, by join order: while one of them stays, the oldest
+  // hosts; every later joiner is younger than we are.
+  std::vector<MeshMember> elders_;
   std::unique_ptr<ISession> mesh_;
   // Counts closes and opens, so a drain notices that a handler closed the session under it.
   std::uint64_t generation_ = 0;

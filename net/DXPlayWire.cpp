@@ -28,6 +28,8 @@
 //           o+22 1 members now in the session
 //           o+23 1 maximum members
 //           o+24 s session name (string)
+//           then 1 flags: bit 0 = the session's match is under way; others 0. A reply that ends
+//                 after the name (a host of an earlier version) reads as flags 0.
 //
 //   How a search reaches every host. Each session's host binds the one discovery port with
 //   address reuse, so several games on one machine can host at once; a broadcast reaches all of
@@ -238,6 +240,7 @@ Bytes Encode(const SearchReply& m) {
   w.U8(m.members);
   w.U8(m.maxMembers);
   w.Str(m.sessionName);
+  w.U8(m.running ? 1 : 0);
   return w.Take();
 }
 
@@ -273,6 +276,11 @@ std::optional<Discovery> DecodeDiscovery(std::span<const std::uint8_t> datagram)
       m.members = r.U8();
       m.maxMembers = r.U8();
       m.sessionName = Name(r);
+      if (r.Ok() && !r.AtEnd()) {
+        const std::uint8_t flags = r.U8();
+        if ((flags & ~1u) != 0) return std::nullopt;
+        m.running = (flags & 1) != 0;
+      }
       if (!r.AtEnd() || m.gamePort == 0 || m.members == 0 || m.members > m.maxMembers)
         return std::nullopt;
       return m;

@@ -55,6 +55,7 @@ struct SearchReply {
   std::uint8_t members = 0;
   std::uint8_t maxMembers = 0;
   std::string sessionName;
+  bool running = false;  // the session's match is under way
 };
 
 using Discovery = std::variant<SearchQuery, SearchRelay, SearchReply>;

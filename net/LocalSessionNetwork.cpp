@@ -63,10 +63,16 @@ class LocalSession final : public ISession {
     }
     return matched;
   }
+  void SetMatchRunning(bool running) override {
+    std::lock_guard lock(state_->mutex);
+    running_ = running;
+  }
   void Leave(int) override {
     std::lock_guard lock(state_->mutex);
     Depart(true);
   }
+  // Under the lock: what this member would answer as the host.
+  bool Running() const { return running_; }
 
   // Under the lock: a member comes in.
   void Greet(const MeshMember& newcomer) {
@@ -96,6 +102,7 @@ class LocalSession final : public ISession {
   MeshMember local_;
   std::vector<MeshMember> initial_;
   NoticeQueue notices_;
+  bool running_ = false;
 };
 
 LocalSessionNetwork::LocalSessionNetwork() : state_(std::make_shared<State>()) {}
@@ -108,7 +115,7 @@ std::vector<FoundSession> LocalSessionNetwork::Search(const MeshSettings& settin
   for (const auto& room : state_->rooms)
     if (room->appId == settings.appId)
       out.push_back({room->name, room->instance, static_cast<int>(room->members.size()),
-                     room->maxMembers, {}});
+                     room->maxMembers, {}, room->members.front()->Running()});
   return out;
 }
 

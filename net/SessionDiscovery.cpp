@@ -91,7 +91,7 @@ std::vector<FoundSession> SearchSessions(const std::string& appId, const std::st
       if (!reply || reply->nonce != nonce || reply->appId != appId) continue;
       if (!seen.insert(reply->instance).second) continue;
       found.push_back({reply->sessionName, reply->instance, reply->members, reply->maxMembers,
-                       {from.host, reply->gamePort}});
+                       {from.host, reply->gamePort}, reply->running});
     }
   }
   return found;
@@ -149,6 +149,7 @@ void DiscoveryResponder::Answer(const SessionAdvert& advert, int maxDatagrams) {
     reply.members = static_cast<std::uint8_t>(std::clamp(advert.members, 1, maxMembers));
     reply.maxMembers = static_cast<std::uint8_t>(maxMembers);
     reply.sessionName = advert.name;
+    reply.running = advert.running;
     socket_.SendTo(searcher, dxwire::Encode(reply));
   }
 }

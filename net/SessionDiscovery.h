@@ -21,6 +21,7 @@ struct FoundSession {
   int members = 0;
   int maxMembers = 0;
   Ipv4Endpoint host;  // the answering host's address and game port
+  bool running = false;  // its match is under way: a joiner would be too late
 };
 
 class SearchError : public std::runtime_error {
@@ -46,6 +47,7 @@ struct SessionAdvert {
   int members = 0;
   int maxMembers = 0;
   std::string name;
+  bool running = false;
 };
 
 class DiscoveryResponder {

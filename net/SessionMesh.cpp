@@ -154,7 +154,7 @@ std::vector<int> SessionMesh::Fds() const {
 
 SessionAdvert SessionMesh::Advert() const {
   return {instance_, host_->address.port, static_cast<int>(members_.size()) + 1, maxMembers_,
-          sessionName_};
+          sessionName_, running_.load()};
 }
 
 bool SessionMesh::Service() {

@@ -84,6 +84,7 @@ class SessionMesh final : public ISession {
   // Sends a game message reliably to one member or, with id 0, to every other member.
   // False when id names no member.
   bool Send(std::uint32_t to, std::span<const std::uint8_t> message) override;
+  void SetMatchRunning(bool running) override { running_ = running; }
   // Says goodbye to everyone, waits up to waitMs for the goodbyes to be taken, and shuts down.
   void Leave(int waitMs) override;
 
@@ -152,6 +153,7 @@ class SessionMesh final : public ISession {
   MeshMember local_;
   TEnetHostPtr host_;
   std::atomic<bool> isHost_ = false;
+  std::atomic<bool> running_ = false;  // set by the main thread, read by the answers to searches
   std::uint32_t nextSeq_ = 1;
   int announcedMax_ = 0;  // a joiner: the maximum the session announced to our search
   bool lost_ = false;     // the Lost notice is queued: never host again, never admit

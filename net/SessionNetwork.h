@@ -73,6 +73,9 @@ class ISession {
   virtual bool Next(MeshNotice& out) = 0;
   // Sends a game message to one member or, with id 0, to every other; false when id is no member.
   virtual bool Send(std::uint32_t to, std::span<const std::uint8_t> message) = 0;
+  // Main thread: whether the local member's match is under way; the host's answers to searches
+  // say so.
+  virtual void SetMatchRunning(bool running) = 0;
   // Leaves with a goodbye, waiting at most waitMs for it to be taken. The transport's thread
   // has stopped by then.
   virtual void Leave(int waitMs) = 0;

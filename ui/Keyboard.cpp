@@ -237,7 +237,9 @@ void HandleKeyUp(TGame& game, TKeyEvent event) {
   }
   if (key == 'P' && game.sceneName == Scene::Game && game.singlePlayer) TogglePause(game);
   if (key == vk::F11) game.minimiseWindow();
-  if (key == vk::F5) {
+  // Scores belong to a match: in the lobby and the room a score query would only stand in the
+  // way of the request the room waits on (the answers to a hello or the start's background).
+  if (key == vk::F5 && game.sceneName != Scene::MP && game.sceneName != Scene::MP2) {
     if (game.Match) game.Match->SendShort(IMatchLink::kScoreQuery, 0);
     game.resultsDirty = true;
   }

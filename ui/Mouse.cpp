@@ -174,7 +174,12 @@ void ClickOnMenu(TGame& game) {
 void ClickInMatchRoom(TGame& game) {
   game.PlayWave("Poimal");
   switch (game.menuCursor) {
-    case 1: game.startGame(); break;  // only the host starts, once everybody is ready
+    case 1:
+      game.startGame();  // only the host starts, once everybody is ready
+      // Still here: the line says why.
+      if (game.sceneName == Scene::MP2 && game.Match && game.Match->SessionOpen())
+        game.hintIndex = game.Match->IsHost() ? kRoomHintNotAllReady : kRoomHintOnlyHostStarts;
+      break;
     case 2:
       game.toggleReady();
       // The host is ready to start next.
@@ -370,6 +375,8 @@ void editLevelCount(TGame& game) {
   } else if (game.Match && game.Match->IsHost()) {
     game.levelCountText = game.config.levelCountSetting.Str();
     game.editingLevelCount = true;
+  } else if (game.Match && game.Match->SessionOpen()) {
+    game.hintIndex = kRoomHintOnlyHostSetsLevels;
   }
 }
 

@@ -5,6 +5,8 @@
 //
 // Positions are the display control's: in full screen it reports y 20 pixels short of the
 // picture, so 20 is added back before the regions are tested.
+#include <cstdint>
+
 #include "world/Game.h"
 
 namespace tw {
@@ -25,6 +27,12 @@ void HandleClick(TGame& game);
 
 // The match room's level count: the host starts typing it; a second time takes a count of 2
 // to 16, stores it, and tells the other members, or refuses anything else without a word.
+// Another member is told on the hint line that the count is the host's.
 void editLevelCount(TGame& game);
+
+// The match room's hint lines beyond those the cursor picks (1..3): why a press did nothing.
+inline constexpr std::uint8_t kRoomHintOnlyHostStarts = 4;
+inline constexpr std::uint8_t kRoomHintOnlyHostSetsLevels = 5;
+inline constexpr std::uint8_t kRoomHintNotAllReady = 6;
 
 }  // namespace tw

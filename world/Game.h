@@ -260,6 +260,8 @@ class TGame : public TSpriteContext {
   std::uint8_t hoveredSession = 0;
   std::uint8_t selectedSession = 0;
   std::vector<std::string> sessionNames;
+  // The member id of the open session's host, whose row the room marks; 0 while none is open.
+  std::uint32_t hostPeerId = 0;
 
   // -------------------------------------------------------------------------------------------
   // [SECTION] operations the layers above provide (game rules, screens)

@@ -80,6 +80,13 @@ inline std::vector<std::string> SlotNames(const TForm1& form) {
   return names;
 }
 
+// The ready state that `viewer` shows for the member of game `member`, -1 when it has no boat
+// there.
+inline int ReadyOf(TForm1& viewer, TForm1& member) {
+  const int slot = viewer.SlotOfPeer(member.DXPlay1.LocalPlayer().ID());
+  return slot < 0 ? -1 : viewer.players[std::size_t(slot)]->ReadyState;
+}
+
 // Scripted input on the lobby and room screens.
 inline void PressOn(TForm1& form, int cursor, int key = vk::Return) {
   form.menuCursor = std::uint8_t(cursor);

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "app/MatchMembers.h"
 #include "net/LocalSessionNetwork.h"
+#include "net/MatchWire.h"
 #include "tests/app/SessionGroup.h"
+#include "world/MenuB.h"
 
 namespace tw::test {
 namespace {
@@ -248,6 +252,202 @@ TEST(Lobby, AHostLeftAloneKeepsItsRoomAndACutOffMemberCanGoBack) {
   ToggleReady(g[1]);  // nothing to be ready for, and no harm
   Release(g[1], vk::Escape);
   EXPECT_EQ(g[1].sceneName, Scene::MP);
+}
+
+// Types an address in the "Direct IP" box and confirms it: the lobby lists what answered there.
+void SearchAt(TForm1& form, const std::string& address) {
+  PressOn(form, 6);
+  ASSERT_EQ(form.sceneName, Scene::EnterIP);
+  form.hostAddressText = address;
+  Release(form, vk::Return);
+  ASSERT_EQ(form.sceneName, Scene::MP);
+}
+
+// A join runs the loop while it waits for the answers to its hello. Whatever the player presses
+// meanwhile, the join ends in the room with the answer it waited for (the host shown ready),
+// one session open and nothing to report.
+TEST(Lobby, NothingPressedWhileAJoinWaitsForItsAnswersActs) {
+  TSessionGroup g(2);
+  OpenLobby(g[0]);
+  CreateSession(g[0]);
+  ToggleReady(g[0]);
+  TForm1& joiner = g[1];
+  std::function<void()> press;
+  std::uint8_t hintMeanwhile = 0;
+  g.Harness(1).platform.processMessages = [&] {
+    if (press) {
+      hintMeanwhile = joiner.hintIndex;
+      std::exchange(press, nullptr)();
+    }
+    g.PumpOnce();
+  };
+  const auto clickOn = [](TForm1& form, int slot) {
+    const TMenuB* b = form.screenButtons[std::size_t(slot)];
+    form.DXDraw1MouseMove(b->X + 10, b->Y + 10);
+    form.DXDraw1Click(b->X + 10, b->Y + 10);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(TForm1&)> press;
+  };
+  const std::vector<Case> cases{
+      {"F5", [](TForm1& f) { Release(f, vk::F5); }},
+      {"Direct IP", [](TForm1& f) { PressOn(f, 6); }},
+      {"Direct IP by the pointer", [&](TForm1& f) { clickOn(f, 6); }},
+      {"Escape", [](TForm1& f) { Release(f, vk::Escape); }},
+      {"Create", [](TForm1& f) { PressOn(f, 2); }},
+      {"Refresh List", [](TForm1& f) { PressOn(f, 5); }},
+      {"Join again", [](TForm1& f) { PressOn(f, 1); }},
+  };
+  OpenLobby(joiner);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(joiner.sceneName, Scene::MP);
+    ASSERT_EQ(joiner.sessionNames, std::vector<std::string>{"GAME"});
+    press = [&] { c.press(joiner); };
+    JoinSession(joiner);
+    EXPECT_FALSE(press);  // pressed during the wait
+    EXPECT_EQ(hintMeanwhile, TLobby::kHintJoining);
+    EXPECT_EQ(joiner.sceneName, Scene::MP2);
+    EXPECT_TRUE(joiner.DXPlay1.Opened());
+    EXPECT_EQ(joiner.MatchLinkOf()->lastRequest, 0);
+    EXPECT_EQ(ReadyOf(joiner, g[0]), 1);
+    EXPECT_TRUE(g.Harness(1).messages.shown.empty());
+    ASSERT_TRUE(g.PumpUntil([&] { return ReadyOf(g[0], joiner) == 0; }));
+    // Back to the lobby for the next case; the host sees the member go.
+    Release(joiner, vk::Escape);
+    ASSERT_TRUE(g.PumpUntil([&] { return g[0].DXPlay1.Players().Count() == 1; }));
+  }
+}
+
+// Members of a session that answer a joiner's hello with the ready state the test gives, in
+// the order the test gives: each answer leaves once the one before it has landed.
+class TScriptedMembers {
+ public:
+  struct Answer {
+    int member;
+    std::uint8_t ready;
+  };
+
+  explicit TScriptedMembers(TForm1& joiner) : joiner_(joiner) {
+    const std::uint16_t port = SessionPortOfThisTest();
+    for (int i = 0; i < 2; ++i) {
+      auto& m = *members_.emplace_back(std::make_unique<TMember>(port));
+      m.play.SearchTime = 250;
+      m.play.SelectProvider(TDXPlay::kTCPIPProvider);
+      m.play.OnMessage = [&m](TDXPlay&, const TDXPlayPlayer& from, const void* data, int size) {
+        if (size == int(matchwire::kShortSize) && *static_cast<const std::uint8_t*>(data) == matchwire::code::JoinHello)
+          m.greetedBy = from.ID();
+      };
+    }
+    members_[0]->play.OpenSession(true, "RAW", "Anna");
+    members_[1]->play.RefreshSessionList();
+    members_[1]->play.JoinSession(0, "Bert");
+  }
+
+  std::uint32_t Id(int member) const { return members_[std::size_t(member)]->play.LocalPlayer().ID(); }
+  // The ready state the joiner shows for a member, -1 without a boat.
+  int Shown(int member) const {
+    const int slot = joiner_.SlotOfPeer(Id(member));
+    return slot < 0 ? -1 : joiner_.players[std::size_t(slot)]->ReadyState;
+  }
+  // From now on the joiner's waiting loop delivers these answers.
+  void Script(std::vector<Answer> answers) {
+    script_ = std::move(answers);
+    next_ = 0;
+    for (auto& m : members_) m->greetedBy = 0;
+  }
+  // One pass of the joiner's loop.
+  void Pump() {
+    for (auto& m : members_) m->play.Poll();
+    joiner_.PollTransport();
+    if (next_ < script_.size()) {
+      const Answer a = script_[next_];
+      TMember& m = *members_[std::size_t(a.member)];
+      const Answer* before = next_ > 0 ? &script_[next_ - 1] : nullptr;
+      // One member's answers arrive in order; another's only once the last one can be seen.
+      const bool landed = !before || before->member == a.member || before->ready == 0 || before->ready > 2 ||
+                          Shown(before->member) == before->ready;
+      if (m.greetedBy != 0 && landed) {
+        const auto bytes = matchwire::EncodeShort(matchwire::code::ReadyReply, a.ready);
+        m.play.SendToPlayers(m.greetedBy, bytes.data(), int(bytes.size()));
+        ++next_;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
+ private:
+  struct TMember {
+    explicit TMember(std::uint16_t port) : play({}, port) {}
+    TDXPlay play;
+    std::uint32_t greetedBy = 0;
+  };
+  TForm1& joiner_;
+  std::vector<std::unique_ptr<TMember>> members_;
+  std::vector<Answer> script_;
+  std::size_t next_ = 0;
+};
+
+// The joiner hears every member before it judges the match: one member in the match is enough
+// to send it back, a member still in the room answering first changes nothing, and an answer
+// that is no ready state is no answer.
+TEST(Lobby, AJoinerJudgesTheMatchByEveryMembersAnswer) {
+  TSessionGroup g(1);
+  TForm1& joiner = g[0];
+  joiner.Lobby.JoinWaitMs = 1500;
+  TScriptedMembers members(joiner);
+  g.Harness(0).platform.processMessages = [&] { members.Pump(); };
+  struct Case {
+    const char* what;
+    std::vector<TScriptedMembers::Answer> answers;
+    bool running;
+    int shownAnna, shownBert;
+  };
+  const std::vector<Case> cases{
+      {"one in the room answers first, then one in the match", {{0, 1}, {1, 2}}, true, 0, 0},
+      {"the one in the match answers alone", {{1, 2}}, true, 0, 0},
+      {"both in the room", {{0, 1}, {1, 0}}, false, 1, 0},
+      {"an answer above 2 is none", {{0, 3}, {1, 1}}, false, 0, 1},
+  };
+  OpenLobby(joiner);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (joiner.sceneName == Scene::MP2) Release(joiner, vk::Escape);  // back to the lobby
+    else PressOn(joiner, 5);  // Refresh List
+    ASSERT_EQ(joiner.sessionNames, std::vector<std::string>{"RAW"});
+    members.Script(c.answers);
+    JoinSession(joiner);
+    if (c.running) {
+      EXPECT_EQ(joiner.sceneName, Scene::MP);
+      EXPECT_FALSE(joiner.DXPlay1.Opened());
+      EXPECT_EQ(joiner.sessionNames, std::vector<std::string>{"RAW;"});
+      EXPECT_EQ(joiner.hintIndex, TLobby::kHintMatchUnderWay);
+    } else {
+      ASSERT_EQ(joiner.sceneName, Scene::MP2);
+      EXPECT_EQ(members.Shown(0), c.shownAnna);
+      EXPECT_EQ(members.Shown(1), c.shownBert);
+    }
+  }
+}
+
+// A typed address where no game answers: the line says so, and Refresh List looks on the
+// local network again rather than at that address for as long as the lobby is open.
+TEST(Lobby, ATypedAddressWhereNothingAnswersSaysSoAndRefreshLooksNearbyAgain) {
+  TSessionGroup g(2);
+  OpenLobby(g[1]);
+  SearchAt(g[1], "127.0.0.1");
+  EXPECT_TRUE(g[1].sessionNames.empty());
+  EXPECT_EQ(g[1].selectedSession, 255);
+  EXPECT_EQ(g[1].hintIndex, TLobby::kHintNothingAtAddress);
+  EXPECT_EQ(g[1].hostAddressText, "127.0.0.1");  // kept for another try
+  EXPECT_TRUE(g.Harness(1).messages.shown.empty());
+
+  OpenLobby(g[0]);
+  CreateSession(g[0]);
+  PressOn(g[1], 5);
+  EXPECT_EQ(g[1].DXPlay1.TCPIPSetting.HostName, " ");
+  EXPECT_EQ(g[1].sessionNames, std::vector<std::string>{"GAME"});
 }
 
 }  // namespace

@@ -6,16 +6,12 @@
 #include <algorithm>
 
 #include "net/LocalSessionNetwork.h"
+#include "net/MatchWire.h"
 #include "tests/app/SessionGroup.h"
+#include "ui/Mouse.h"
 
 namespace tw::test {
 namespace {
-
-// The ready state that `viewer` shows for the member of game `member`.
-int ReadyOf(TForm1& viewer, TForm1& member) {
-  const int slot = viewer.SlotOfPeer(member.DXPlay1.LocalPlayer().ID());
-  return slot < 0 ? -1 : viewer.players[std::size_t(slot)]->ReadyState;
-}
 
 // Games 1.. join game 0's room, each one after the other.
 void Meet(TSessionGroup& g, int first = 0) {
@@ -144,6 +140,8 @@ TEST(MatchRoom, WhenTheHostLeavesTheNextMemberHostsAndStarts) {
   EXPECT_EQ(g[0].sceneName, Scene::MP);
 }
 
+// A running match is marked "in Game" from the first search; a joiner who tries all the same
+// is sent back to the list where it searched, the row marked once, and told why.
 TEST(MatchRoom, AJoinerTooLateForARunningMatchIsSentBackWithTheSessionMarked) {
   TSessionGroup g(3);
   OpenLobby(g[0]);
@@ -158,12 +156,25 @@ TEST(MatchRoom, AJoinerTooLateForARunningMatchIsSentBackWithTheSessionMarked) {
   const std::vector<std::string> hostSlots = SlotNames(g[0]), memberSlots = SlotNames(g[1]);
 
   OpenLobby(g[2]);
-  ASSERT_EQ(g[2].sessionNames, std::vector<std::string>{"GAME"});
+  ASSERT_EQ(g[2].sessionNames, std::vector<std::string>{"GAME;"});
   JoinSession(g[2]);
   EXPECT_EQ(g[2].sceneName, Scene::MP);
   EXPECT_FALSE(g[2].DXPlay1.Opened());
   EXPECT_EQ(g[2].sessionNames, std::vector<std::string>{"GAME;"});
+  EXPECT_EQ(g[2].hintIndex, TLobby::kHintMatchUnderWay);
   EXPECT_EQ(SlotNames(g[2]), std::vector<std::string>(6, ""));
+
+  // Found at a typed address: back to that address's list, where Refresh List goes on looking.
+  PressOn(g[2], 6);
+  g[2].hostAddressText = "127.0.0.1";
+  Release(g[2], vk::Return);
+  ASSERT_EQ(g[2].sessionNames, std::vector<std::string>{"GAME;"});
+  JoinSession(g[2]);
+  EXPECT_EQ(g[2].sceneName, Scene::MP);
+  EXPECT_FALSE(g[2].DXPlay1.Opened());
+  EXPECT_EQ(g[2].sessionNames, std::vector<std::string>{"GAME;"});
+  EXPECT_EQ(g[2].DXPlay1.TCPIPSetting.HostName, "127.0.0.1");
+
   // The match went on untouched.
   g.Run(200);
   EXPECT_EQ(g[0].DXPlay1.Players().Count(), 2);
@@ -171,6 +182,48 @@ TEST(MatchRoom, AJoinerTooLateForARunningMatchIsSentBackWithTheSessionMarked) {
   EXPECT_EQ(SlotNames(g[1]), memberSlots);
   EXPECT_EQ(g[0].sceneName, Scene::Game);
   EXPECT_EQ(g[1].sceneName, Scene::Game);
+}
+
+// Every copy marks the member that hosts, and the next one when the host leaves; a press that
+// does nothing says why on the hint line.
+TEST(MatchRoom, TheRoomShowsWhoHostsAndSaysWhyAPressDidNothing) {
+  TSessionGroup g(3);
+  Meet(g);
+  const auto hostIs = [&](int host) {
+    const std::uint32_t id = g[host].DXPlay1.LocalPlayer().ID();
+    for (int i = 0; i < g.Size(); ++i)
+      if (g[i].DXPlay1.Opened() && g[i].hostPeerId != id) return false;
+    return true;
+  };
+  ASSERT_TRUE(g.PumpUntil([&] { return hostIs(0); }));
+  PressStart(g[1]);
+  EXPECT_EQ(g[1].hintIndex, kRoomHintOnlyHostStarts);
+  PressOn(g[1], 3);
+  EXPECT_FALSE(g[1].editingLevelCount);
+  EXPECT_EQ(g[1].hintIndex, kRoomHintOnlyHostSetsLevels);
+  PressStart(g[0]);
+  EXPECT_EQ(g[0].sceneName, Scene::MP2);
+  EXPECT_EQ(g[0].hintIndex, kRoomHintNotAllReady);
+
+  Release(g[0], vk::Escape);
+  ASSERT_TRUE(g.PumpUntil([&] { return hostIs(1); }));
+  EXPECT_EQ(g[0].hostPeerId, 0u);  // in the lobby, no session
+  PressStart(g[1]);
+  EXPECT_EQ(g[1].hintIndex, kRoomHintNotAllReady);
+}
+
+// F5 in the room is no score query: it must not stand in for the start's background query, or
+// the member would never follow the host into the match.
+TEST(MatchRoom, F5InTheRoomDoesNotHoldUpTheStart) {
+  TSessionGroup g(2);
+  Meet(g);
+  ToggleReady(g[0]);
+  ToggleReady(g[1]);
+  ASSERT_TRUE(g.PumpUntil([&] { return ReadyOf(g[0], g[1]) == 1; }));
+  PressStart(g[0]);
+  ASSERT_TRUE(g.PumpUntil([&] { return g[1].MatchLinkOf()->lastRequest == matchwire::code::BackgroundQuery; }));
+  Release(g[1], vk::F5);
+  EXPECT_TRUE(g.PumpUntil([&] { return g[1].sceneName == Scene::Game; }));
 }
 
 TEST(MatchRoom, AMemberWhoLeavesTheMatchTakesOnlyItsBoatAlong) {

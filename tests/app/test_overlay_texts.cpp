@@ -9,7 +9,9 @@
 
 #include "BusyLevel.h"
 #include "FormHarness.h"
+#include "app/Lobby.h"
 #include "engine/Canvas.h"
+#include "ui/Mouse.h"
 #include "ui/Screens.h"
 #include "app/Overlays.h"
 #include "tests/world/QuietMatchLink.h"
@@ -247,6 +249,73 @@ TEST_F(OverlayTexts, RoomListsMembersTheirStatesTheHintAndTheLevelCount) {
   const auto lines = Frame();
   EXPECT_EQ(lines.back(), Line(550, 450, "Comic Sans MS", 20, true, kHighlight, "1|"));
   EXPECT_EQ(lines[lines.size() - 2], Line(45, 540, "Arial", 12, true, kBlack, "Set the number of the levels."));
+}
+
+// The room's lines follow what was pressed: the host's row is marked, a player who is ready is
+// no longer asked to press READY, and a press that did nothing says why.
+TEST_F(OverlayTexts, RoomMarksTheHostAndItsLinesFollowWhatWasPressed) {
+  form.singlePlayer = false;
+  form.sceneName = Scene::MP2;
+  const char* names[] = {"Skipper", "Deckhand"};
+  for (std::uint8_t slot = 0; slot < 2; ++slot) {
+    form.nextPlayerNumber = slot;
+    form.players[slot] = &Spawn<TPlayer>(form.Root());
+    form.players[slot]->PlayerName = names[slot];
+    form.players[slot]->PeerId = 7 + slot;
+  }
+  form.players[0]->ReadyState = 1;
+  const auto hint = [&](const std::string& line) { return Line(45, 540, "Arial", 12, true, kBlack, line); };
+  const auto second = [&](const std::string& line) { return Line(45, 560, "Arial", 12, true, kBlack, line); };
+  struct Case {
+    std::uint32_t host;
+    std::uint8_t hintIndex;
+    std::vector<std::string> lines;  // from the first member's row to the hint's last line
+  };
+  const std::vector<Case> cases{
+      {8, 1, {Line(320, 210, "Comic Sans MS", 16, false, kText, "Skipper"),
+              Line(640, 210, "Comic Sans MS", 16, false, kText, "  Ready"),
+              Line(320, 235, "Comic Sans MS", 16, false, kText, "Deckhand  (host)"),
+              Line(640, 235, "Comic Sans MS", 16, false, kText, "not Ready"), hint("You are READY."),
+              second("The host starts the game as soon as all players are ready.")}},
+      {7, 1, {Line(320, 210, "Comic Sans MS", 16, false, kText, "Skipper  (host)"),
+              Line(640, 210, "Comic Sans MS", 16, false, kText, "  Ready"),
+              Line(320, 235, "Comic Sans MS", 16, false, kText, "Deckhand"),
+              Line(640, 235, "Comic Sans MS", 16, false, kText, "not Ready"), hint("You are READY."),
+              second("Press START as soon as all players are ready.")}},
+  };
+  for (const Case& c : cases) {
+    form.hostPeerId = c.host;
+    form.hintIndex = c.hintIndex;
+    std::vector<std::string> lines = Frame();
+    lines.pop_back();  // the level count
+    EXPECT_EQ(lines, c.lines) << "host " << c.host;
+  }
+  struct Said {
+    std::uint8_t hintIndex;
+    const char* line;
+  };
+  for (const Said& said : {Said{kRoomHintOnlyHostStarts, "Only the host can START the game."},
+                           Said{kRoomHintOnlyHostSetsLevels, "Only the host can set the number of the levels."},
+                           Said{kRoomHintNotAllReady, "Not all players are ready yet."}}) {
+    form.hintIndex = said.hintIndex;
+    EXPECT_EQ(FrameTexts(said.line).size(), 1u) << said.line;
+  }
+}
+
+// The lobby's lines after a search at a typed address found nothing and after a join came too
+// late for a match.
+TEST_F(OverlayTexts, LobbySaysWhenNothingAnsweredAndWhenAMatchIsUnderWay) {
+  form.sceneName = Scene::MP;
+  form.selectedSession = 255;
+  form.hostAddressText = "10.0.0.7";
+  form.hintIndex = TLobby::kHintNothingAtAddress;
+  const std::vector<std::string> lines = Frame();
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+            (std::vector<std::string>{Line(45, 540, "Arial", 12, true, kBlack, "No game answered at 10.0.0.7."),
+                                      Line(45, 560, "Arial", 12, true, kBlack,
+                                           "Refresh List looks on the local network again.")}));
+  form.hintIndex = TLobby::kHintMatchUnderWay;
+  EXPECT_EQ(FrameTexts("That game is already under way. Try again when it is over!").size(), 1u);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -58,7 +58,11 @@ TEST(DXPlayWire, DiscoveryDatagramsAreByteExact) {
             Cat({kHeaderRelay, {0x44, 0x33, 0x22, 0x11, 10, 0, 0, 7, 0xEF, 0xBE}}));
   EXPECT_EQ(Encode(SampleReply()),
             Cat({kHeaderReply, {0x44, 0x33, 0x22, 0x11}, kInstanceBytes,
-                 {0x2D, 0x74, 3, 6}, Str("Lake")}));
+                 {0x2D, 0x74, 3, 6}, Str("Lake"), {0}}));
+  SearchReply running = SampleReply();
+  running.running = true;
+  EXPECT_EQ(Encode(running), Cat({kHeaderReply, {0x44, 0x33, 0x22, 0x11}, kInstanceBytes,
+                                  {0x2D, 0x74, 3, 6}, Str("Lake"), {1}}));
 }
 
 TEST(DXPlayWire, DiscoveryDatagramsDecodeToWhatWasEncoded) {
@@ -81,6 +85,21 @@ TEST(DXPlayWire, DiscoveryDatagramsDecodeToWhatWasEncoded) {
   EXPECT_EQ(reply.members, 3);
   EXPECT_EQ(reply.maxMembers, 6);
   EXPECT_EQ(reply.sessionName, "Lake");
+  EXPECT_FALSE(reply.running);
+
+  // The running flag travels; a reply that ends after the name (an earlier host) is read as a
+  // session whose match has not begun.
+  SearchReply running = SampleReply();
+  running.running = true;
+  auto pr = DecodeDiscovery(Encode(running));
+  ASSERT_TRUE(pr && std::holds_alternative<SearchReply>(*pr));
+  EXPECT_TRUE(std::get<SearchReply>(*pr).running);
+  Bytes earlier = Encode(running);
+  earlier.pop_back();
+  auto pe = DecodeDiscovery(earlier);
+  ASSERT_TRUE(pe && std::holds_alternative<SearchReply>(*pe));
+  EXPECT_FALSE(std::get<SearchReply>(*pe).running);
+  EXPECT_EQ(std::get<SearchReply>(*pe).sessionName, "Lake");
 }
 
 TEST(DXPlayWire, SessionPacketsAreByteExact) {
@@ -129,15 +148,18 @@ TEST(DXPlayWire, SessionPacketsDecodeToWhatWasEncoded) {
   EXPECT_EQ(Bytes(payload.begin(), payload.end()), twelve);
 }
 
-// Every proper prefix of a valid encoding is refused, and so is one byte too many.
+// Every proper prefix of a valid encoding is refused (but a reply without its trailing flags,
+// the earlier form), and so is one byte too many.
 TEST(DXPlayWire, TruncatedOrOverlongInputIsRefused) {
   const std::vector<Bytes> discovery{Encode(SearchQuery{kApp, 1, true}),
                                      Encode(SearchRelay{kApp, 1, {127, 0, 0, 1}, 9}),
                                      Encode(SampleReply())};
   for (const auto& valid : discovery) {
     ASSERT_TRUE(DecodeDiscovery(valid));
+    const bool reply = std::holds_alternative<SearchReply>(*DecodeDiscovery(valid));
     for (std::size_t n = 0; n < valid.size(); ++n)
-      EXPECT_FALSE(DecodeDiscovery(std::span(valid.data(), n))) << "prefix " << n;
+      EXPECT_EQ(DecodeDiscovery(std::span(valid.data(), n)).has_value(), reply && n == valid.size() - 1)
+          << "prefix " << n;
     Bytes longer = valid;
     longer.push_back(0);
     EXPECT_FALSE(DecodeDiscovery(longer));
@@ -184,6 +206,8 @@ TEST(DXPlayWire, HostileFieldsAreRefused) {
   queryPadding.back() = 1;
   Bytes queryUnpadded = Encode(SearchQuery{kApp, 1, true});
   queryUnpadded.resize(flagsAt + 1);
+  Bytes replyFlags = Encode(SampleReply());
+  replyFlags.back() = 0x02;
 
   struct Case {
     const char* what;
@@ -197,6 +221,7 @@ TEST(DXPlayWire, HostileFieldsAreRefused) {
       {"unknown query flag", queryFlags, true},
       {"query padded with other than zeros", queryPadding, true},
       {"query without its padding", queryUnpadded, true},
+      {"unknown reply flag", replyFlags, true},
       {"empty identifier", Encode(SearchQuery{"", 1, false}), true},
       {"identifier of 65 bytes", Encode(SearchQuery{std::string(65, 'x'), 1, false}), true},
       {"empty session name", reply([](SearchReply& r) { r.sessionName = ""; }), true},
