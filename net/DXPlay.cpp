@@ -151,6 +151,21 @@ MeshSettings TDXPlay::Settings() const {
   return settings;
 }
 
+std::uint32_t TDXPlay::HostId() const {
+  if (!opened_ || !mesh_ || players_.Count() == 0) return 0;
+  if (isHost_) return players_[0].ID();
+  // Later joiners are younger than we are, so an older member is one we found at the join.
+  std::uint32_t host = 0, hostSeq = 0;
+  for (const auto& m : mesh_->InitialMembers()) {
+    if (players_.IndexOf(m.id) < 0) continue;
+    if (host == 0 || m.seq < hostSeq || (m.seq == hostSeq && m.id < host)) {
+      host = m.id;
+      hostSeq = m.seq;
+    }
+  }
+  return host;
+}
+
 void TDXPlay::StartOpenSession() {
   opened_ = true;
   players_.Clear();

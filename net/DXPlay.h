@@ -144,6 +144,8 @@ class TDXPlay {
   const TDXPlayPlayer& LocalPlayer() const;
   // True for the creator of the session, and for a member once the host role passed to it.
   bool IsHost() const { return isHost_; }
+  // The id of the member that hosts the open session (the oldest one), 0 while none is open.
+  std::uint32_t HostId() const;
   // True while a session is open.
   bool Opened() const { return opened_; }
 
