@@ -13,6 +13,7 @@
 #include "audio/Music.h"
 #include "persist/ConfigFile.h"
 #include "ui/Keyboard.h"
+#include "ui/MenuInput.h"
 #include "ui/Mouse.h"
 #include "ui/Screens.h"
 #include "world/Ask.h"
@@ -315,9 +316,18 @@ void TForm1::LogSceneChange() {
   loggedScene_ = now;
 }
 
-void TForm1::FormKeyDown(const TKeyEvent&) {}
+void TForm1::FormKeyDown(const TKeyEvent& key) {
+  if (key.key > 0 && key.key < int(keysDown_.size())) keysDown_.set(std::size_t(key.key));
+}
 
 void TForm1::FormKeyUp(const TKeyEvent& key) {
+  if (key.key > 0 && key.key < int(keysDown_.size())) {
+    const auto k = std::size_t(key.key);
+    const bool heldBefore = keysHeldAtResults_.test(k);
+    keysDown_.reset(k);
+    keysHeldAtResults_.reset(k);
+    if (heldBefore && MatchResultsShown(*this)) return;
+  }
   if (platform.log.Enabled(TLogLevel::Debug)) {
     char code[8];
     std::snprintf(code, sizeof code, "0x%02X", unsigned(key.key));

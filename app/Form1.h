@@ -5,6 +5,7 @@
 //
 // [SECTION] components    [SECTION] window life    [SECTION] the frame    [SECTION] game rules
 // [SECTION] sound and music    [SECTION] sessions
+#include <bitset>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -95,6 +96,9 @@ class TForm1 : public TFormParts, public TGame {
   // Input events between frames (virtual-key codes; pointer in surface pixels).
   void FormKeyDown(const TKeyEvent& key);
   void FormKeyUp(const TKeyEvent& key);
+  // The match results came up: a key held down now (the fishing key after the last catch) must
+  // not act on them when it is let go.
+  void IgnoreKeysHeldNow() { keysHeldAtResults_ = keysDown_; }
   void DXDraw1MouseDown(int button, int x, int y);
   void DXDraw1MouseMove(int x, int y);
   void DXDraw1MouseUp(int button, int x, int y);
@@ -242,6 +246,9 @@ class TForm1 : public TFormParts, public TGame {
   bool created_ = false;
   std::string_view loggedScene_;  // the scene LogSceneChange last wrote; empty before the first
   bool keepConfigFile_ = false;  // Config.cfg is there but unreadable: never write over it
+  std::bitset<256> keysDown_;           // virtual keys pressed and not yet released
+  std::bitset<256> keysHeldAtResults_;  // of those, the ones already down when the results came up
+  bool matchFinished_ = false;   // the running match's last level has ended (not left by "Yes")
 };
 
 }  // namespace tw

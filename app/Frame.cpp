@@ -48,7 +48,8 @@ void TForm1::Timer2Timer() {
   // In a match the level clock stays still: a level ends when its list is complete.
   if (singlePlayer) Timer1.SetEnabled(true);
   if (TPlayer* player = LocalPlayer()) player->Visible = true;
-  sceneName = Scene::Game;
+  // A match's exit question stays up over the next level until it is answered.
+  if (singlePlayer || sceneName != Scene::ExitGame) sceneName = Scene::Game;
   levelBanner = false;
 }
 

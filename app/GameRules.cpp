@@ -68,6 +68,13 @@ void TForm1::RemovePlayfield() {
 }
 
 void TForm1::endGame() {
+  if (!gameEnded && !singlePlayer) {
+    // The others play on while this player makes up its mind: the water, the clock and a
+    // level banner carry on behind the question; only the local boat waits for the answer.
+    setCursorVisible(true);
+    showQuestion(*this, Scene::ExitGame);
+    return;
+  }
   if (config.soundOn) stopAllSounds();
   setCursorVisible(true);
   paused = true;
@@ -220,6 +227,7 @@ void TForm1::StartMatch() {
 void TForm1::EnterMatch(std::uint8_t backgroundPicture, std::uint8_t savedCursor) {
   resultsDirty = true;
   leftMatch = false;
+  matchFinished_ = false;
   for (TPlayer* player : players)
     if (player) player->ReadyState = 2;
   KillScreenButtons(*this, 4);
@@ -254,6 +262,7 @@ bool TForm1::MatchLevelEnded(int reason) {
   }
   // That was the last level. Its bonus goes to the one who completed the list, exactly as the
   // other copies credit it on hearing the end, so that every copy shows the same table.
+  matchFinished_ = true;
   leftMatch = false;
   gameEnded = true;
   levelBanner = false;
@@ -287,9 +296,24 @@ void TForm1::ShowMatchResults() {
       Match->SendShort(IMatchLink::kScoreQuery, 0);
     }
   }
+  // A player who leaves a match still being played ("Yes" to the exit question) leaves its
+  // session with it: the others see its boat go, and when it was the one inventing the world
+  // the next member takes that over. Its board keeps the standings as they were when it left.
+  if (!matchFinished_ && Match && Match->SessionOpen()) {
+    try {
+      Match->CloseSession();
+    } catch (...) {
+    }
+  }
   sceneName = Scene::Game;
+  // Whatever was under way (a level banner) ends with the match: the board is left by Escape,
+  // Enter or its OK, never by waiting.
+  levelBanner = false;
+  paused = true;
+  Timer1.SetEnabled(false);
   Timer2.SetEnabled(true);
   if (resultsBoard) resultsBoard->Visible = true;
+  IgnoreKeysHeldNow();
   Timer5.SetEnabled(false);
 }
 

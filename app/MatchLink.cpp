@@ -35,6 +35,8 @@ std::uint32_t TMatchLink::LocalId() const {
   return play_.Opened() && play_.Players().Count() > 0 ? play_.LocalPlayer().ID() : 0;
 }
 
+std::uint32_t TMatchLink::HostId() const { return play_.HostID(); }
+
 void TMatchLink::FishSpawn(std::uint8_t id, std::uint8_t species, std::uint16_t y, std::int8_t speed) {
   // The speed travels as a signed 32-bit value: its sign is the fish's direction.
   SendLong(matchwire::code::FishSpawn, id, species, y, std::uint32_t(std::int32_t(speed)));

@@ -32,6 +32,8 @@ class TMatchLink final : public IMatchLink {
   bool HasMember(std::uint32_t peerId) const;
   // The local member's id, 0 while no session is open.
   std::uint32_t LocalId() const;
+  // The id of the member that hosts the session and so invents the world, 0 while none is open.
+  std::uint32_t HostId() const;
 
   void FishSpawn(std::uint8_t id, std::uint8_t species, std::uint16_t y, std::int8_t speed) override;
   void FishHooked(std::uint8_t id) override;

@@ -4,6 +4,8 @@
 #include "app/MatchMessages.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <string>
 
 #include "app/CatchList.h"
@@ -33,7 +35,16 @@ struct TIncoming {
   TMatchLink& link;
   int slot;         // the sender's slot in players
   TPlayer& sender;  // its boat
+  std::uint32_t senderId;
 };
+
+// The fastest a fish or an object can be announced at: they move by 20/Speed and 25/Speed
+// pixels a frame, so anything faster would stand still and hold one of the level's ten places.
+constexpr int kFastestFish = 20;
+constexpr int kFastestObject = 25;
+// Where a sprite can be put: on the 800 x 600 surface.
+constexpr int kSurfaceWidth = 800;
+constexpr int kSurfaceHeight = 600;
 
 // True while a match is being played here (its level, a banner or the exit question), with the
 // results not yet up.
@@ -53,40 +64,77 @@ void CreditLevelWinner(TForm1& form, TPlayer& winner) {
   form.resultsDirty = true;
 }
 
-// A speed as the announcing host meant it: a signed 32-bit value that must fit the sprite's
-// 8-bit field without becoming 0 (a fish or object of speed 0 would never move or animate).
-bool UsableSpeed(std::uint32_t d, std::int8_t& speed) {
+// A speed as the announcing host meant it: a signed 32-bit value the sprite can move by, neither
+// 0 (it would never move or animate) nor beyond `fastest` either way.
+bool UsableSpeed(std::uint32_t d, int fastest, std::int8_t& speed) {
   const auto wide = std::int32_t(d);
-  if (wide < -128 || wide > 127 || wide == 0) return false;
+  if (wide < -fastest || wide > fastest || wide == 0) return false;
   speed = std::int8_t(wide);
   return true;
 }
 
-// Spawns come only from the copy that invents the world, and only while this copy plays a level.
-bool AcceptsSpawn(const TForm1& form) { return MatchInPlay(form) && !form.InventsWorld(); }
+// Spawns come only from the member that invents the world (the session's host), and only while
+// this copy plays a level and does not invent its own.
+bool AcceptsSpawn(const TIncoming& in) {
+  return MatchInPlay(in.form) && !in.form.InventsWorld() && in.senderId == in.link.HostId();
+}
+
+// A new fish or object wearing an id that a live one here still wears: the host reused the id,
+// so it no longer has that one. Swimming free, it goes; on a hook, it keeps the catch but gives
+// up the id, so that messages about the new one never reach it.
+template <class T>
+void RetireStale(T* stale, std::array<T*, 11>& table, std::uint8_t& liveCount) {
+  if (!stale) return;
+  if (stale->Caught) {
+    stale->Id = 0;
+    return;
+  }
+  if (liveCount > 0) --liveCount;
+  for (T*& place : table)
+    if (place == stale) place = nullptr;
+  stale->Kill();
+}
+
+// The first free place of a receiver's table (0 when all ten are taken): places free themselves
+// when their sprite dies, so a count never points at a place still in use.
+template <class T>
+std::size_t FreePlace(const std::array<T*, 11>& table) {
+  for (std::size_t place = 1; place <= 10; ++place)
+    if (!table[place]) return place;
+  return 0;
+}
 
 void FishSpawn(TIncoming& in, const matchwire::TCoded& m) {
   TForm1& form = in.form;
   std::int8_t speed = 0;
-  if (!AcceptsSpawn(form) || form.fishCount >= kMaxLive) return;
-  if (m.value < 1 || m.value > kMaxLive || m.b < 1 || m.b > 10 || !UsableSpeed(m.d, speed)) return;
+  if (!AcceptsSpawn(in)) return;
+  if (m.value < 1 || m.value > kMaxLive || m.b < 1 || m.b > 10 || m.c >= kSurfaceHeight) return;
+  if (!UsableSpeed(m.d, kFastestFish, speed)) return;
+  RetireStale(form.FishById(m.value), form.fishTable, form.fishCount);
+  const std::size_t place = FreePlace(form.fishTable);
+  if (form.fishCount >= kMaxLive || place == 0) return;
   ++form.fishCount;
   TFish& fish = Spawn<TFish>(form.Root(), speed, m.c, m.b, m.value);
-  form.fishTable[form.fishCount] = &fish;
+  form.fishTable[place] = &fish;
   form.platform.log.Debug("match", FishSpawnText(fish.Id, fish.Species, std::uint16_t(fish.Y), fish.Speed));
 }
 
 void ObjectSpawn(TIncoming& in, const matchwire::TCoded& m) {
   TForm1& form = in.form;
   std::int8_t speed = 0;
-  if (!AcceptsSpawn(form) || form.objectCount >= kMaxLive) return;
-  if (m.value < 1 || m.value > kMaxObjectId || m.b < 1 || m.b > 5 || !UsableSpeed(m.d, speed)) return;
+  if (!AcceptsSpawn(in)) return;
+  if (m.value < 1 || m.value > kMaxObjectId || m.b < 1 || m.b > 5) return;
+  // The bottom kind lies at an X; every other kind swims at a Y.
+  if (m.c >= (m.b == 5 ? kSurfaceWidth : kSurfaceHeight) || !UsableSpeed(m.d, kFastestObject, speed)) return;
+  RetireStale(form.ObjectById(m.value), form.objectTable, form.objectCount);
+  const std::size_t place = FreePlace(form.objectTable);
+  if (form.objectCount >= kMaxLive || place == 0) return;
   ++form.objectCount;
-  form.objectTable[form.objectCount] = &Spawn<TObjcts>(form.Root(), speed, m.c, m.b, m.value);
+  form.objectTable[place] = &Spawn<TObjcts>(form.Root(), speed, m.c, m.b, m.value);
 }
 
 void FishHooked(TIncoming& in, std::uint8_t id) {
-  TFish* fish = in.form.FishById(id);
+  TFish* fish = id != 0 ? in.form.FishById(id) : nullptr;
   if (!fish) return;
   // A fish another hook holds is taken over all the same: the last announced catch wins.
   in.sender.HasCatch = true;
@@ -96,7 +144,7 @@ void FishHooked(TIncoming& in, std::uint8_t id) {
 }
 
 void ObjectHooked(TIncoming& in, std::uint8_t id) {
-  TObjcts* object = in.form.ObjectById(id);
+  TObjcts* object = id != 0 ? in.form.ObjectById(id) : nullptr;
   if (!object || object->Caught) return;
   in.sender.HasCatch = true;
   object->Caught = true;
@@ -134,7 +182,8 @@ void ReadyChange(TIncoming& in, std::uint8_t value) {
 }
 
 void LevelCount(TIncoming& in, std::uint8_t value) {
-  if (value < 2 || value > kMaxLevels) return;
+  // The host sets the count; another member's may be one the host has changed since.
+  if (value < 2 || value > kMaxLevels || in.senderId != in.link.HostId()) return;
   in.form.levelsToPlay = value;
   in.form.config.levelCountSetting.Assign(std::to_string(value));
 }
@@ -187,6 +236,7 @@ void MatchEnd(TIncoming& in, std::uint8_t reason) {
   form.Timer1.SetEnabled(false);
   form.Timer2.SetEnabled(true);
   form.resultsBoard->Visible = true;
+  form.IgnoreKeysHeldNow();
   form.resultsDirty = true;
   form.Timer5.SetEnabled(false);
   form.setCursorVisible(true);
@@ -197,7 +247,8 @@ void Resume(TIncoming& in) {
   TForm1& form = in.form;
   // Another member dismissed its exit question. Outside a running level (our own question, the
   // room, the results) there is nothing to resume.
-  if (form.sceneName != Scene::Game || !form.Timer2Running()) return;
+  // A level banner ends by itself, on its own time.
+  if (form.sceneName != Scene::Game || !form.Timer2Running() || form.levelBanner) return;
   if (form.resultsBoard && form.resultsBoard->Visible) return;
   form.paused = false;
   form.Timer2.SetEnabled(false);
@@ -262,7 +313,7 @@ void ReceiveMatchMessage(TForm1& form, TMatchLink& link, std::uint32_t fromPeerI
   const int slot = form.SlotOfPeer(fromPeerId);
   TPlayer* sender = form.PlayerAt(slot);
   if (!sender || slot == form.localPlayer) return;
-  TIncoming in{form, link, slot, *sender};
+  TIncoming in{form, link, slot, *sender, fromPeerId};
   if (coded)
     Coded(in, *coded);
   else

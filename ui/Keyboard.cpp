@@ -12,11 +12,6 @@ namespace {
 
 bool IsQuestion(TScene scene) { return scene == Scene::Exit || scene == Scene::ExitGame; }
 
-// The match results are up between levels or at the end of a match.
-bool MatchResultsShown(const TGame& game) {
-  return game.sceneName == Scene::Game && game.Timer2Running() && !game.singlePlayer && !game.levelBanner;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Up and Down (Left and Right stand for them)
 
@@ -95,6 +90,7 @@ bool EscapeByScene(TGame& game) {
     game.setCursorVisible(false);
     KillQuestionBox(game);
     if (game.Match) game.Match->SendShort(IMatchLink::kResume, 0);
+    if (!game.singlePlayer) return true;  // a match went on behind the question
     game.paused = false;
     game.Timer2.SetEnabled(false);
     if (game.singlePlayer) game.Timer1.SetEnabled(true);
@@ -108,16 +104,16 @@ bool EscapeByScene(TGame& game) {
     KillQuestionBox(game);
   } else if (scene == Scene::Menu) {
     showQuestion(game, Scene::Exit);
+  } else if (MatchResultsShown(game)) {
+    game.leftMatch = true;
+    game.gameEnded = true;
+    game.endGame();
   } else if (scene == Scene::Game && !game.Timer2Running()) {
     game.endGame();  // asks "ExitGame?"
   } else if (scene == Scene::Game && game.paused && game.singlePlayer) {
     game.paused = false;
     game.Timer2.SetEnabled(false);
     game.Timer1.SetEnabled(true);
-  } else if (MatchResultsShown(game)) {
-    game.leftMatch = true;
-    game.gameEnded = true;
-    game.endGame();
   } else if (scene == Scene::MP2) {
     if (game.editingLevelCount) game.editingLevelCount = false;
     else showLobby(game);

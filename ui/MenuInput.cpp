@@ -2,6 +2,7 @@
 
 #include "world/Ask.h"
 #include "world/MenuB.h"
+#include "world/Table.h"
 
 namespace tw {
 
@@ -32,6 +33,10 @@ void KillQuestionBox(TGame& game) {
   game.questionBox = nullptr;
 }
 
+bool MatchResultsShown(const TGame& game) {
+  return !game.singlePlayer && game.sceneName == Scene::Game && game.resultsBoard && game.resultsBoard->Visible;
+}
+
 void answerExitGame(TGame& game) {
   if (game.menuCursor == 1) {
     game.gameEnded = true;
@@ -46,6 +51,8 @@ void answerExitGame(TGame& game) {
   game.sceneName = Scene::Game;
   game.setCursorVisible(false);
   KillQuestionBox(game);
+  // A match went on behind the question: its clock and a level banner stay as they are.
+  if (!game.singlePlayer) return;
   game.paused = false;
   game.Timer1.SetEnabled(true);
   game.Timer2.SetEnabled(false);

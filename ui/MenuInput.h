@@ -16,6 +16,10 @@ bool HoverSetEmpty(const TGame& game);
 // Kills the open question box, if any, and forgets it.
 void KillQuestionBox(TGame& game);
 
+// True while a match's results board is up: Escape, Enter and its OK leave the match then,
+// whatever else (a level banner, a pause) was under way when it came up.
+bool MatchResultsShown(const TGame& game);
+
 // "ExitGame?" answered by the cursor: 1 (YES) ends the game, anything else resumes it at once.
 void answerExitGame(TGame& game);
 

@@ -150,10 +150,6 @@ void MoveOverQuestion(TGame& game, int x, int y) {
   }
 }
 
-bool MatchResultsShown(const TGame& game) {
-  return game.sceneName == Scene::Game && game.Timer2.Enabled() && !game.singlePlayer && !game.levelBanner;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Click, scene by scene
 

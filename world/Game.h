@@ -232,9 +232,9 @@ class TGame : public TSpriteContext {
   // Defined with the fish and the objects.
   TFish* FishById(std::uint8_t id) const;
   TObjcts* ObjectById(std::uint8_t id) const;
-  // True when this copy of the game invents the world (fish, objects, ids): alone, or as the
-  // host of a match.
-  bool InventsWorld() const { return singlePlayer || (Match && Match->IsHost()); }
+  // True when this copy of the game invents the world (fish, objects, ids): alone, as the host
+  // of a match, or in a match whose session was lost (nobody else would fill its water).
+  bool InventsWorld() const { return singlePlayer || (Match && (!Match->SessionOpen() || Match->IsHost())); }
   // The player in a slot of players, or nullptr for an empty slot or an index out of range.
   TPlayer* PlayerAt(int index) const {
     return index >= 0 && index < int(players.size()) ? players[std::size_t(index)] : nullptr;

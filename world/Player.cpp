@@ -92,7 +92,8 @@ void TPlayer::Advance(int /*moveCount*/) {
   // Between levels and while paused the boat waits, and so do its messages.
   if (game_.Timer2Running()) return;
 
-  if (Number == game_.localPlayer) {
+  // The keys answer the exit question while it is up, not the boat.
+  if (Number == game_.localPlayer && game_.sceneName != Scene::ExitGame) {
     MoveByControls();
     PlaceTackle();
   }

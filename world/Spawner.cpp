@@ -22,7 +22,11 @@ std::size_t FreeSlot(const std::array<T*, 11>& table) {
 
 }  // namespace
 
-bool SpawnerRuns(const TGame& game) { return game.sceneName == Scene::Game && !game.Timer2Running(); }
+bool SpawnerRuns(const TGame& game) {
+  // A match's exit question stops nothing (a single game's is asked with Timer2 running).
+  const bool inLevel = game.sceneName == Scene::Game || game.sceneName == Scene::ExitGame;
+  return inLevel && !game.Timer2Running();
+}
 
 void RunSpawner(TGame& game) {
   if (game.InventsWorld()) {

@@ -328,6 +328,7 @@ TEST_F(Frame, ResumeTimerPutsTheGameBackOnlyWhenNothingHoldsIt) {
       {"match, banner up", false, Scene::Game, true, false, false, true},
       {"match, no banner", false, Scene::Game, false, false, false, false},
       {"single, after a question", true, Scene::ExitGame, false, false, false, true},
+      {"match, banner up under the player's exit question", false, Scene::ExitGame, true, false, false, true},
   };
   test::StartBusyLevel(form, {.fish = 0, .objects = 0, .bubbles = 0});
   TPlayer& player = *form.players[0];
@@ -346,7 +347,8 @@ TEST_F(Frame, ResumeTimerPutsTheGameBackOnlyWhenNothingHoldsIt) {
     EXPECT_EQ(player.Visible, c.resumes);
     EXPECT_EQ(form.Timer1.Enabled(), c.resumes && c.single);
     if (c.resumes) {
-      EXPECT_EQ(form.sceneName, Scene::Game);
+      // A match's question outlasts the banner beneath it.
+      EXPECT_EQ(form.sceneName, c.single ? Scene::Game : c.scene);
       EXPECT_FALSE(form.levelBanner);
     }
   }

@@ -266,12 +266,15 @@ TEST(Match, InTheRoomOnlyTheHostStartsAndANewHostTakesOverWhenItLeaves) {
 
 TEST(Match, AHelloIsAnsweredToTheNewcomerAlone) {
   TMatchTable table(3, 16);
-  // Member 1 still holds an older count when member 2's hello reaches it.
+  // Member 1 still holds an older count when member 2's hello reaches it: its answer goes to
+  // member 2 alone, and member 2 takes the count from the host only.
   table.Game(1).levelsToPlay = 5;
   table.Game(2).levelsToPlay = 0;
+  const std::uint64_t sent = table.Seat(1).link.sentBytes;
   ReceiveMatchMessage(table.Game(1), table.Seat(1).link, table.IdOf(2), std::vector<std::uint8_t>{4, 1, 0, 0, 0});
+  EXPECT_EQ(table.Seat(1).link.sentBytes - sent, 10u) << "a ready reply and a level count, to one member";
   table.Settle();
-  EXPECT_EQ(table.Game(2).levelsToPlay, 5);
+  EXPECT_EQ(table.Game(2).levelsToPlay, 0) << "a count that is not the host's";
   EXPECT_EQ(table.Game(0).levelsToPlay, 16) << "the host's own count stands";
 }
 

@@ -69,6 +69,10 @@ TEST(MatchHostile, MessagesOutsideTheirRangesAreDroppedWhole) {
       {"a fish of speed 0", 1, host, Long(39, 1, 1, 300, 0)},
       {"a fish whose speed is 0 in eight bits", 1, host, Long(39, 1, 1, 300, 256)},
       {"a fish faster than eight bits hold", 1, host, Long(39, 1, 1, 300, -129)},
+      {"a fish too fast to move (21)", 1, host, Long(39, 1, 1, 300, 21)},
+      {"a fish too fast to move (-21)", 1, host, Long(39, 1, 1, 300, -21)},
+      {"a fish of speed 100", 1, host, Long(39, 1, 1, 300, 100)},
+      {"a fish below the surface's last row", 1, host, Long(39, 1, 1, 600, 4)},
       {"a fish of species 0", 1, host, Long(39, 1, 0, 300, 4)},
       {"a fish of species 11", 1, host, Long(39, 1, 11, 300, 4)},
       {"a fish of id 0", 1, host, Long(39, 0, 1, 300, 4)},
@@ -77,6 +81,10 @@ TEST(MatchHostile, MessagesOutsideTheirRangesAreDroppedWhole) {
       {"an object of kind 6", 1, host, Long(32, 1, 6, 300, 4)},
       {"an object of id 101", 1, host, Long(32, 101, 1, 300, 4)},
       {"an object of speed 0", 1, host, Long(32, 1, 1, 300, 0)},
+      {"an object too fast to move (26)", 1, host, Long(32, 1, 1, 300, 26)},
+      {"an object too fast to move (-26)", 1, host, Long(32, 1, 1, 300, -26)},
+      {"an object below the surface", 1, host, Long(32, 1, 1, 700, 4)},
+      {"a bottom object right of the surface", 1, host, Long(32, 1, 5, 800, 2)},
       {"a fish in seven bytes", 1, host, Bytes{39, 1, 1, 0, 44, 1, 0}},
       {"an object in eleven bytes", 1, host, Bytes{32, 1, 1, 0, 44, 1, 0, 0, 4, 0, 0}},
       {"a score report in five bytes", 1, host, Bytes{22, 0, 0, 0, 0}},
@@ -104,12 +112,93 @@ TEST(MatchHostile, MessagesOutsideTheirRangesAreDroppedWhole) {
     EXPECT_EQ(StateOf(table.Game(c.to)), before) << c.what;
     table.Run(20);  // a frame or two: nothing made of it may crash either
   }
-  // The same member's well-formed fish is taken.
+  // The same member's well-formed fish is taken, at the fastest a fish can swim too.
   const int fish = table.Game(1).fishCount;
-  if (fish < 10) {
+  if (fish < 9) {
     Deliver(table, 1, host, Long(39, 9, 2, 300, -4));
-    EXPECT_EQ(table.Game(1).fishCount, fish + 1);
+    Deliver(table, 1, host, Long(39, 10, 2, 300, 20));
+    EXPECT_EQ(table.Game(1).fishCount, fish + 2);
   }
+}
+
+TEST(MatchHostile, SpawnsAndTheLevelCountAreTakenFromTheHostAlone) {
+  TMatchTable table(3, 3);
+  // In the room: the host's count is taken, another member's is not.
+  Deliver(table, 1, table.IdOf(2), Short(24, 9));
+  EXPECT_EQ(table.Game(1).levelsToPlay, 3);
+  Deliver(table, 1, table.IdOf(0), Short(24, 7));
+  EXPECT_EQ(table.Game(1).levelsToPlay, 7);
+  Deliver(table, 1, table.IdOf(0), Short(24, 3));
+
+  table.StartMatch();
+  TForm1& member = table.Game(1);
+  for (TFish* f : member.fishTable)
+    if (f) f->Kill();
+  table.Run(20);
+  member.fishCount = 0;
+  const std::string before = StateOf(member);
+  Deliver(table, 1, table.IdOf(2), Long(39, 7, 3, 300, 5));
+  Deliver(table, 1, table.IdOf(2), Long(32, 50, 2, 300, 5));
+  EXPECT_EQ(StateOf(member), before) << "a member that does not host made them";
+  EXPECT_EQ(member.FishById(7), nullptr);
+  Deliver(table, 1, table.IdOf(0), Long(39, 7, 3, 300, 5));
+  EXPECT_NE(member.FishById(7), nullptr);
+}
+
+TEST(MatchHostile, TheReceiversTablesHoldTenAndAReusedIdNamesOnlyTheNewFish) {
+  TMatchTable table(2, 3);
+  table.StartMatch();
+  TForm1& member = table.Game(1);
+  const std::uint32_t host = table.IdOf(0);
+  for (TFish* f : member.fishTable)
+    if (f) f->Kill();
+  table.Seat(1).harness.Run(20);
+  member.fishCount = 0;
+  for (int id = 1; id <= 10; ++id) Deliver(table, 1, host, Long(39, std::uint8_t(id), 1, 300, 4));
+  EXPECT_EQ(member.fishCount, 10);
+  // Objects have a hundred ids: the eleventh at once is dropped.
+  for (TObjcts* o : member.objectTable)
+    if (o) o->Kill();
+  table.Seat(1).harness.Run(20);
+  member.objectCount = 0;
+  for (int id = 61; id <= 71; ++id) Deliver(table, 1, host, Long(32, std::uint8_t(id), 1, 300, 4));
+  EXPECT_EQ(member.objectCount, 10);
+  EXPECT_EQ(member.ObjectById(71), nullptr);
+  // A fish gone from the middle of the table frees its place for the next one: every live fish
+  // stays in the table, none is written over.
+  member.FishById(4)->Kill();
+  --member.fishCount;
+  table.Seat(1).harness.Run(20);
+  Deliver(table, 1, host, Long(39, 4, 2, 320, 4));
+  int inTable = 0;
+  for (TFish* f : member.fishTable) inTable += f != nullptr;
+  EXPECT_EQ(inTable, 10);
+
+  // The host reuses id 5 (its fish 5 has swum off there): ours, still swimming, goes.
+  TFish* old5 = member.FishById(5);
+  Deliver(table, 1, host, Long(39, 5, 3, 330, -4));
+  ASSERT_NE(member.FishById(5), nullptr);
+  EXPECT_NE(member.FishById(5), old5);
+  EXPECT_EQ(member.FishById(5)->Species, 3);
+  EXPECT_EQ(member.fishCount, 10);
+  // Id 6 hangs on our hook: it keeps the catch, and the catch of the new 6 hooks the new one
+  // (which finds room once fish 7 has swum off: the one on our hook still counts).
+  member.FishById(7)->Kill();
+  --member.fishCount;
+  table.Seat(1).harness.Run(20);
+  TFish* old6 = member.FishById(6);
+  old6->Caught = true;
+  old6->Catcher = member.localPlayer;
+  Deliver(table, 1, host, Long(39, 6, 2, 340, 4));
+  TFish* new6 = member.FishById(6);
+  ASSERT_NE(new6, nullptr);
+  ASSERT_NE(new6, old6);
+  EXPECT_TRUE(old6->Caught);
+  Deliver(table, 1, host, Short(33, 6));
+  EXPECT_TRUE(new6->Caught);
+  EXPECT_EQ(old6->Catcher, member.localPlayer);
+  Deliver(table, 1, host, Short(33, 0));  // the retired id names nothing
+  EXPECT_EQ(old6->Catcher, member.localPlayer);
 }
 
 TEST(MatchHostile, PositionsOffTheWaterAreHeldToItsEdges) {
@@ -175,7 +264,6 @@ TEST(MatchHostile, ResumeActsOnlyOnARunningLevel) {
   ASSERT_EQ(member.sceneName, Scene::ExitGame);
   Deliver(table, 1, host, Short(40, 0));
   EXPECT_EQ(member.sceneName, Scene::ExitGame);
-  EXPECT_TRUE(member.Timer2Running());
   EXPECT_TRUE(table.Seat(1).play.Opened());
   // Answered "No": play goes on; a pause by the level's banner is lifted by a Resume.
   Release(member, vk::Escape);
@@ -185,6 +273,14 @@ TEST(MatchHostile, ResumeActsOnlyOnARunningLevel) {
   Deliver(table, 1, host, Short(40, 0));
   EXPECT_FALSE(member.Timer2Running());
   EXPECT_FALSE(member.paused);
+  // A level banner ends by itself, with the banner taken down.
+  member.nextLevel(0);
+  ASSERT_TRUE(member.levelBanner);
+  Deliver(table, 1, host, Short(40, 0));
+  EXPECT_TRUE(member.Timer2Running());
+  EXPECT_TRUE(member.levelBanner);
+  table.Run(2100);
+  EXPECT_FALSE(member.levelBanner);
 
   // Under the results it changes nothing.
   Deliver(table, 1, host, Short(38, 5));
@@ -205,6 +301,51 @@ TEST(MatchHostile, TheEndOfTheMatchTakesDownOurOwnExitQuestion) {
   EXPECT_TRUE(member.resultsBoard->Visible);
   EXPECT_TRUE(member.Timer2Running());
   EXPECT_EQ(member.players[std::size_t(member.SlotOfPeer(table.IdOf(0)))]->LevelsWon, 1);
+}
+
+TEST(MatchHostile, TheRarerMessagesOfAMatch) {
+  TMatchTable table(3, 3);
+  TForm1& host = table.Game(0);
+  TSeat& hostSeat = table.Seat(0);
+  // A start that reaches the host itself asks nobody for a background.
+  Deliver(table, 0, table.IdOf(1), Short(36, 0));
+  EXPECT_EQ(hostSeat.link.lastRequest, 0);
+  EXPECT_EQ(host.sceneName, Scene::MP2);
+  // A hello of another value than 1 hears our ready state but not the level count.
+  std::uint64_t sent = hostSeat.link.sentBytes;
+  Deliver(table, 0, table.IdOf(1), Short(4, 0));
+  EXPECT_EQ(hostSeat.link.sentBytes - sent, 5u);
+  sent = hostSeat.link.sentBytes;
+  Deliver(table, 0, table.IdOf(1), Short(4, 1));
+  EXPECT_EQ(hostSeat.link.sentBytes - sent, 10u);
+
+  table.StartMatch();
+  TForm1& member = table.Game(1);
+  const std::uint32_t fromHost = table.IdOf(0), from2 = table.IdOf(2);
+  Deliver(table, 1, fromHost, Long(39, 3, 2, 300, 4));
+  Deliver(table, 1, fromHost, Long(32, 40, 1, 300, 4));
+  TFish* fish = member.FishById(3);
+  TObjcts* object = member.ObjectById(40);
+  ASSERT_NE(fish, nullptr);
+  ASSERT_NE(object, nullptr);
+  const int slotOfHost = member.SlotOfPeer(fromHost), slotOf2 = member.SlotOfPeer(from2);
+  // A fish on another member's hook is taken over by the later catch.
+  Deliver(table, 1, fromHost, Short(33, 3));
+  Deliver(table, 1, from2, Short(33, 3));
+  EXPECT_EQ(fish->Catcher, slotOf2);
+  // An object already caught stays with its first catcher.
+  Deliver(table, 1, fromHost, Short(34, 40));
+  Deliver(table, 1, from2, Short(34, 40));
+  EXPECT_EQ(object->Catcher, slotOfHost);
+
+  // Positions wait while a level banner holds the water.
+  TPlayer& boat = *member.players[std::size_t(slotOf2)];
+  member.nextLevel(0);
+  ASSERT_TRUE(member.Timer2Running());
+  const int x = boat.X, y = boat.Hook->Y;
+  Deliver(table, 1, from2, B(matchwire::EncodePosition(std::uint16_t(x + 100), 400)));
+  EXPECT_EQ(boat.X, x);
+  EXPECT_EQ(boat.Hook->Y, y);
 }
 
 }  // namespace

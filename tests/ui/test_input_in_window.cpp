@@ -6,6 +6,7 @@
 #include "tests/app/FormHarness.h"
 #include "ui/MenuInput.h"
 #include "ui/Mouse.h"
+#include "world/Table.h"
 
 namespace tw {
 namespace {
@@ -105,6 +106,8 @@ TEST_F(InputInWindow, TheResultsOkLeavesTheMatchThroughAPostedEscape) {
   form.singlePlayer = false;
   form.levelBanner = false;
   form.Timer2.SetEnabled(true);
+  form.resultsBoard = &Spawn<TTable>(form.Root());
+  form.resultsBoard->Visible = true;
   ClickAt(400, 410);
   EXPECT_FALSE(form.leftMatch);  // not within the click
   h.Run(1);

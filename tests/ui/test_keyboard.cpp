@@ -6,6 +6,7 @@
 
 #include "tests/ui/InputFixture.h"
 #include "world/Ask.h"
+#include "world/Table.h"
 
 namespace tw {
 namespace {
@@ -71,9 +72,9 @@ TEST_F(Keyboard, ExitGameQuestionAnswers) {
       {"Enter on NO plays on", true, 2, vk::Return, {"hide pointer"}, Scene::Game, true, {}},
       {"N plays on", true, 1, 'N', {"hide pointer"}, Scene::Game, true, {{40, 0}}},
       {"Escape plays on", true, 1, vk::Escape, {"hide pointer"}, Scene::Game, true, {{40, 0}}},
-      // A match's level clock runs only after "No".
+      // A match went on behind the question and keeps no level clock.
       {"Escape in a match", false, 1, vk::Escape, {"hide pointer"}, Scene::Game, false, {{40, 0}}},
-      {"Enter on NO in a match", false, 2, vk::Return, {"hide pointer"}, Scene::Game, true, {}},
+      {"Enter on NO in a match", false, 2, vk::Return, {"hide pointer"}, Scene::Game, false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -83,9 +84,10 @@ TEST_F(Keyboard, ExitGameQuestionAnswers) {
     game.singlePlayer = c.single;
     game.gameEnded = false;
     game.leftMatch = !c.single;
-    game.paused = true;
+    // A single game holds still for its question; a match does not.
+    game.paused = c.single;
     game.Timer1.SetEnabled(false);
-    game.Timer2.SetEnabled(true);
+    game.Timer2.SetEnabled(c.single);
     showQuestion(game, Scene::ExitGame);
     TAsk* box = game.questionBox;
     game.menuCursor = c.cursor;
@@ -238,6 +240,8 @@ TEST_F(Keyboard, EscapeByScene) {
          g.singlePlayer = false;
          g.levelBanner = false;
          g.Timer2.SetEnabled(true);
+         g.resultsBoard = &Spawn<TTable>(g.Root());
+         g.resultsBoard->Visible = true;
        },
        Scene::Game, {"end game"}},
       {"name entry: nothing", [](TGame& g) { g.sceneName = Scene::EnterName; }, Scene::EnterName, {}},
@@ -272,6 +276,8 @@ TEST_F(Keyboard, EscapeSideEffects) {
   game.singlePlayer = false;
   game.levelBanner = false;
   game.Timer2.SetEnabled(true);
+  game.resultsBoard = &Spawn<TTable>(game.Root());
+  game.resultsBoard->Visible = true;
   Key(vk::Escape);
   EXPECT_TRUE(game.leftMatch && game.gameEnded);
 }

@@ -7,6 +7,7 @@
 #include "persist/HighScores.h"
 #include "tests/ui/InputFixture.h"
 #include "world/Ask.h"
+#include "world/Table.h"
 
 namespace tw {
 namespace {
@@ -329,6 +330,8 @@ TEST_F(Mouse, ResultsOkActsThroughTheEscapeKeyLater) {
   game.singlePlayer = false;
   game.levelBanner = false;
   game.Timer2.SetEnabled(true);
+  game.resultsBoard = &Spawn<TTable>(game.Root());
+  game.resultsBoard->Visible = true;
   ClickAt(380, 400);
   EXPECT_TRUE(game.okHover);
   EXPECT_EQ(game.calls, Calls{"post key 27"});  // nothing else happens within the click
