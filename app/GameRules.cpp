@@ -291,6 +291,7 @@ void TForm1::ShowMatchResults() {
   Timer2.SetEnabled(true);
   if (resultsBoard) resultsBoard->Visible = true;
   Timer5.SetEnabled(false);
+  platform.log.Debug("match", "results shown");
 }
 
 void TForm1::StartJoinedMatch(std::uint8_t backgroundPicture) { EnterMatch(backgroundPicture, 1); }
