@@ -14,6 +14,9 @@ e2e_cleanup() {
   rm -rf "$e2e_folder"
 }
 trap e2e_cleanup EXIT
+# A time limit's TERM (ctest's, or the load loop's) ends the script through its EXIT trap, which
+# stops the game and whatever else the script started.
+trap 'exit 143' INT TERM
 
 # Copies the program and everything it loads into the test's own folder.
 e2e_install() {
