@@ -176,10 +176,10 @@ shot member 4_room
 keys Return
 use host
 for _ in $(seq 150); do
-  log_of host net | grep -q '^member .*(BOB) joined' && break
+  log_of host net | grep '^member .*(BOB) joined' >/dev/null && break
   sleep 0.1
 done
-log_of host net | grep -q '^member .*(BOB) joined' || fail "the host did not see the member join"
+log_of host net | grep '^member .*(BOB) joined' >/dev/null || fail "the host did not see the member join"
 keys Return
 shot host 5_all_ready
 press_for_scene Game Return 10
@@ -209,7 +209,7 @@ made=$(fish_of host)
 heard_count=$(count_of "$heard")
 echo "level 1: the host made $(count_of "$made") fish, the member has $heard_count"
 [ "$(printf '%s\n' "$made" | head -n "$heard_count")" = "$heard" ] || {
-  diff <(printf '%s\n' "$made") <(printf '%s\n' "$heard") | head -20
+  diff <(printf '%s\n' "$made") <(printf '%s\n' "$heard") | head -20 || true
   fail "the member's fish are not the host's"
 }
 
@@ -225,7 +225,7 @@ python3 -c "import sys; sys.exit(0 if float('$sky') < 0.03 else 1)" || fail "the
 # Play on until the results board is up on both: a level ends when one of the two has caught
 # its whole list or its clock runs out, so both fish, stroke after stroke at changing depths,
 # moving along the boat's reach now and then, until each copy says its results are shown.
-results_shown() { log_of "$1" match | grep -qx 'results shown'; }
+results_shown() { log_of "$1" match | grep -x 'results shown' >/dev/null; }
 strokes=(0.5 0.9 1.3 0.7 1.6 1.1)
 moves=(Left Right Right Left Left Right)
 n=0
