@@ -44,9 +44,14 @@ e2e_start() {
 # Screenshot of the whole screen into e2e-shots/<name>.png.
 e2e_shot() { import -window root "$e2e_shots/$1.png"; }
 
-# Sends a signal and waits for the game to end; sets e2e_status.
+# Sends a signal and waits up to 30 s for the game to end; sets e2e_status.
 e2e_stop() {
   kill "-$1" "$e2e_pid"
+  for _ in $(seq 300); do
+    kill -0 "$e2e_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$e2e_pid" 2>/dev/null && fail "the game did not end within 30 s of SIG$1"
   e2e_status=0
   wait "$e2e_pid" || e2e_status=$?
   e2e_pid=""
