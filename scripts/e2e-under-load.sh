@@ -38,7 +38,12 @@ else
 fi
 
 # The time limits of tests/e2e/CMakeLists.txt.
-limit_of() { [ "$(basename "$1" .sh)" = match_two_players ] && echo 300 || echo 180; }
+limit_of() {
+  case $(basename "$1" .sh) in
+    match_two_players | screens) echo 300 ;;
+    *) echo 180 ;;
+  esac
+}
 
 out=$(mktemp -d /tmp/tarnwick-e2e-load.XXXXXX)
 busy=()

@@ -32,13 +32,13 @@ e2e_start() {
   (cd "$e2e_folder" && TARNWICK_LOG=debug exec ./tarnwick >"$e2e_folder/game.log" 2>&1) &
   e2e_pid=$!
   e2e_window=""
-  for _ in $(seq 300); do  # 30 s: a loaded machine starts slowly
+  local deadline=$(( SECONDS + 60 ))  # a heavily loaded machine starts slowly
+  while [ -z "$e2e_window" ] && [ "$SECONDS" -lt "$deadline" ]; do
     e2e_window=$(xdotool search --name '^Tarnwick$' 2>/dev/null | head -1 || true)
-    [ -n "$e2e_window" ] && break
     kill -0 "$e2e_pid" 2>/dev/null || { cat "$e2e_folder/game.log"; echo "the game ended early"; exit 1; }
-    sleep 0.1
+    [ -n "$e2e_window" ] || sleep 0.1
   done
-  [ -n "$e2e_window" ] || { echo "no window titled Tarnwick"; exit 1; }
+  [ -n "$e2e_window" ] || fail "no window titled Tarnwick after 60 s"
 }
 
 # Screenshot of the whole screen into e2e-shots/<name>.png.

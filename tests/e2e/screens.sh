@@ -12,13 +12,13 @@ cp "$e2e_build/screens_preview" "$e2e_folder/"
 preview_start() {
   (cd "$e2e_folder" && exec ./screens_preview "$1" >"$e2e_folder/preview.log" 2>&1) &
   e2e_pid=$!
-  local window="" deadline=$(( SECONDS + 30 ))
+  local window="" deadline=$(( SECONDS + 60 ))
   while [ -z "$window" ] && [ "$SECONDS" -lt "$deadline" ]; do
     window=$(xdotool search --name '^Tarnwick$' 2>/dev/null | head -1 || true)
     kill -0 "$e2e_pid" 2>/dev/null || { cat "$e2e_folder/preview.log"; fail "the preview of $1 ended early"; }
     [ -n "$window" ] || sleep 0.1
   done
-  [ -n "$window" ] || { cat "$e2e_folder/preview.log"; fail "no window for the preview of $1 after 30 s"; }
+  [ -n "$window" ] || { cat "$e2e_folder/preview.log"; fail "no window for the preview of $1 after 60 s"; }
 }
 
 # A loaded machine may take a while to draw the first frame: each screen is photographed until
