@@ -315,6 +315,7 @@ void TForm1::ShowMatchResults() {
   if (resultsBoard) resultsBoard->Visible = true;
   IgnoreKeysHeldNow();
   Timer5.SetEnabled(false);
+  platform.log.Debug("match", "results shown");
 }
 
 void TForm1::StartJoinedMatch(std::uint8_t backgroundPicture) { EnterMatch(backgroundPicture, 1); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <string>
 #include <thread>
 
 #include "app/Form1.h"
@@ -98,6 +99,7 @@ void TLobby::ListSessions() {
   for (std::size_t row = 0; row < std::min(found.size(), kListedSessions); ++row)
     form_.sessionNames.push_back(found[row].Name + (found[row].Running ? ";" : ""));
   if (form_.sessionNames.empty()) form_.selectedSession = 255;
+  form_.platform.log.Debug("lobby", std::to_string(form_.sessionNames.size()) + " sessions listed");
 }
 
 void TLobby::Recover() {

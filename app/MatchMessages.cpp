@@ -241,6 +241,7 @@ void MatchEnd(TIncoming& in, std::uint8_t reason) {
   form.Timer5.SetEnabled(false);
   form.setCursorVisible(true);
   in.link.SendShort(code::ScoreQuery, 0);
+  form.platform.log.Debug("match", "results shown");
 }
 
 void Resume(TIncoming& in) {

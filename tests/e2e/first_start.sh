@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_install
 [ ! -e "$e2e_folder/Config.cfg" ] || fail "Config.cfg before the first start"
 e2e_start
-sleep 1.5
+wait_scene Menu 30  # start-up is over: the defaults are written
 geometry=$(xdotool getwindowgeometry "$e2e_window" | awk '/Geometry/ {print $2}')
 [ "$geometry" = "800x600" ] || fail "window is $geometry, not 800x600"
 e2e_shot first_start

@@ -22,17 +22,17 @@ grep -qx 'Exec=tarnwick' "$prefix/share/applications/tarnwick.desktop" || fail "
 
 # Runs the installed game from another folder until its window shows, then ends it.
 run_installed() {
-  (cd "$e2e_folder" && XDG_DATA_HOME="$xdg" exec "$prefix/bin/tarnwick" >"$e2e_folder/game.log" 2>&1) &
+  (cd "$e2e_folder" && XDG_DATA_HOME="$xdg" TARNWICK_LOG=debug exec "$prefix/bin/tarnwick" >"$e2e_folder/game.log" 2>&1) &
   e2e_pid=$!
   e2e_window=""
-  for _ in $(seq 200); do
+  for _ in $(seq 300); do
     e2e_window=$(xdotool search --name '^Tarnwick$' 2>/dev/null | head -1 || true)
     [ -n "$e2e_window" ] && break
     kill -0 "$e2e_pid" 2>/dev/null || { cat "$e2e_folder/game.log"; fail "the installed game ended early"; }
     sleep 0.1
   done
   [ -n "$e2e_window" ] || fail "no window titled Tarnwick"
-  sleep 1.5
+  wait_scene Menu 30
   e2e_shot "install_$1"
   e2e_stop TERM
   [ "$e2e_status" = 0 ] || { cat "$e2e_folder/game.log"; fail "exit status $e2e_status"; }

@@ -14,6 +14,9 @@ e2e_cleanup() {
   rm -rf "$e2e_folder"
 }
 trap e2e_cleanup EXIT
+# A time limit's TERM (ctest's, or the load loop's) ends the script through its EXIT trap, which
+# stops the game and whatever else the script started.
+trap 'exit 143' INT TERM
 
 # Copies the program and everything it loads into the test's own folder.
 e2e_install() {
@@ -29,21 +32,26 @@ e2e_start() {
   (cd "$e2e_folder" && TARNWICK_LOG=debug exec ./tarnwick >"$e2e_folder/game.log" 2>&1) &
   e2e_pid=$!
   e2e_window=""
-  for _ in $(seq 200); do  # 20 s: a loaded machine starts slowly
+  local deadline=$(( SECONDS + 60 ))  # a heavily loaded machine starts slowly
+  while [ -z "$e2e_window" ] && [ "$SECONDS" -lt "$deadline" ]; do
     e2e_window=$(xdotool search --name '^Tarnwick$' 2>/dev/null | head -1 || true)
-    [ -n "$e2e_window" ] && break
     kill -0 "$e2e_pid" 2>/dev/null || { cat "$e2e_folder/game.log"; echo "the game ended early"; exit 1; }
-    sleep 0.1
+    [ -n "$e2e_window" ] || sleep 0.1
   done
-  [ -n "$e2e_window" ] || { echo "no window titled Tarnwick"; exit 1; }
+  [ -n "$e2e_window" ] || fail "no window titled Tarnwick after 60 s"
 }
 
 # Screenshot of the whole screen into e2e-shots/<name>.png.
 e2e_shot() { import -window root "$e2e_shots/$1.png"; }
 
-# Sends a signal and waits for the game to end; sets e2e_status.
+# Sends a signal and waits up to 30 s for the game to end; sets e2e_status.
 e2e_stop() {
   kill "-$1" "$e2e_pid"
+  for _ in $(seq 300); do
+    kill -0 "$e2e_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$e2e_pid" 2>/dev/null && fail "the game did not end within 30 s of SIG$1"
   e2e_status=0
   wait "$e2e_pid" || e2e_status=$?
   e2e_pid=""
@@ -92,19 +100,12 @@ wait_scene() {
 keys_seen() { grep -c ' input: key ' "$e2e_folder/game.log" 2>/dev/null || true; }
 
 # Presses a key until the scene becomes one of a|b|...: a key that arrives before the game
-# takes the focus is lost, and is sent again. A key is sent again only once the game has seen
-# the last one (or has not seen it for 10 s: then it was lost), so a loaded machine that is slow
-# to take a key never gets it twice. Fails after five tries (or as many as the third argument
-# says). Only for keys that do nothing where they are not wanted.
+# takes the focus is lost, and keys sends it again. Fails after five presses (or as many as the
+# third argument says). Only for keys that do nothing where they are not wanted.
 press_for_scene() {
-  local scene=$1 key=$2 seen
+  local scene=$1 key=$2
   for _ in $(seq "${3:-5}"); do
-    seen=$(keys_seen)
     keys "$key"
-    for _ in $(seq 100); do
-      [ "$(keys_seen)" -gt "$seen" ] && break
-      sleep 0.1
-    done
     reaches_scene "$scene" 3 && return 0
   done
   fail "$key did not lead to the scene $scene (it is \"$(scene_now)\")"
@@ -113,12 +114,32 @@ press_for_scene() {
 # ---------------------------------------------------------------------------------------------
 # Playing the game with real keys
 
-# Keys go to the game's window, which takes the keyboard focus first.
+# Waits up to 10 s for the game to have seen more than the given number of key releases;
+# returns 1 if it has not (or has ended meanwhile).
+sees_key_after() {
+  for _ in $(seq 100); do
+    [ "$(keys_seen)" -gt "$1" ] && return 0
+    kill -0 "$e2e_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# Keys go to the game's window, which takes the keyboard focus first. Each key is sent once the
+# game has seen the one before: a loaded machine is slow to take keys, and a key sent before the
+# window has the focus is lost. A key the game has not seen after 10 s was lost and is sent
+# again (never sooner, so a slow key is never doubled); three losses in a row fail the test.
 keys() {
-  xdotool windowfocus --sync "$e2e_window" 2>/dev/null || true
+  local k seen try
   for k in "$@"; do
-    xdotool key "$k"
-    sleep 0.25
+    for try in 1 2 3 4; do
+      [ "$try" = 4 ] && fail "the game did not see the key $k (sent three times)"
+      seen=$(keys_seen)
+      xdotool windowfocus --sync "$e2e_window" 2>/dev/null || true
+      xdotool key "$k"
+      sees_key_after "$seen" && break
+      kill -0 "$e2e_pid" 2>/dev/null || return 0  # the key ended the game
+    done
   done
 }
 hold() {  # hold <key> <seconds>
@@ -128,9 +149,9 @@ hold() {  # hold <key> <seconds>
   xdotool keyup "$1"
 }
 
-# Waits for the game to end by itself; fails after 10 s.
+# Waits for the game to end by itself; fails after 30 s.
 wait_exit() {
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     kill -0 "$e2e_pid" 2>/dev/null || break
     sleep 0.1
   done
@@ -198,7 +219,8 @@ play_to_name_entry() {
     [ "$game" = 1 ] && e2e_shot "${1}_6_reeling"
     hook_strokes 17
     # The clock runs out; the GAME OVER banner, then the name entry or the menu.
-    for _ in $(seq 120); do
+    local deadline=$(( SECONDS + 90 ))
+    while [ "$SECONDS" -lt "$deadline" ]; do
       [[ "$(scene_now)" =~ ^(EnterName|Menu)$ ]] && break
       if [ -z "$over" ] && [ "$(probe)" = over ]; then
         over=yes
@@ -208,7 +230,7 @@ play_to_name_entry() {
       sleep 0.5
     done
     [ "$(scene_now)" = EnterName ] && { wait_entry_drawn "$1"; return 0; }
-    [ "$(scene_now)" = Menu ] || fail "the game did not end in 60 s (the scene is \"$(scene_now)\")"
+    [ "$(scene_now)" = Menu ] || fail "the game did not end in 90 s (the scene is \"$(scene_now)\")"
     echo "game $game caught nothing; playing again"
   done
   fail "four games and not one catch: no name entry"
@@ -227,7 +249,8 @@ hook_strokes() {
 
 # The name entry is on screen (its scene may come a frame before its picture).
 wait_entry_drawn() {
-  for _ in $(seq 25); do
+  local deadline=$(( SECONDS + 20 ))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     [ "$(probe)" = entry ] && return 0
     sleep 0.2
   done

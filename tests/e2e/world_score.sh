@@ -64,9 +64,22 @@ xdotool keydown Shift_L
 keys w
 xdotool keyup Shift_L
 keys o r l d 1
+# The tick: once the game has seen a key sent after the click, the click is handled; then the
+# box is looked at until its tick is drawn.
+e2e_shot world_7_entry
+box_mean() { convert "$1" -crop 12x12+381+383 +repage -format '%[fx:mean]' info:; }
+unticked=$(box_mean "$e2e_shots/world_7_entry.png")
 xdotool mousemove --window "$e2e_window" 387 389 click 1
-sleep 0.5
-e2e_shot world_8_box_ticked
+seen=$(keys_seen)
+xdotool key Shift_L
+sees_key_after "$seen" || fail "the game took no key after the click on the box"
+for _ in $(seq 50); do
+  e2e_shot world_8_box_ticked
+  python3 -c "import sys; sys.exit(0 if abs($(box_mean "$e2e_shots/world_8_box_ticked.png") - $unticked) > 0.05 else 1)" && break
+  sleep 0.3
+done
+python3 -c "import sys; sys.exit(0 if abs($(box_mean "$e2e_shots/world_8_box_ticked.png") - $unticked) > 0.05 else 1)" ||
+  fail "the check box did not change on screen after the click (e2e-shots/world_8_box_ticked.png)"
 keys Return
 box=""
 for _ in $(seq 150); do  # the connection is refused at once; a slow machine gets 15 s
@@ -79,13 +92,18 @@ sleep 0.5
 e2e_shot world_9_cannot_connect
 xdotool windowfocus --sync "$box" 2>/dev/null || true
 xdotool key Return
-for _ in $(seq 50); do [ -z "$(message_box)" ] && break; sleep 0.1; done
+for _ in $(seq 150); do [ -z "$(message_box)" ] && break; sleep 0.1; done
 [ -z "$(message_box)" ] || fail "the message box did not close on Enter"
 [ "$(md5sum <"$e2e_folder/Config.cfg")" = "$table_before" ] || fail "Config.cfg changed after a failed submission"
-# The dialog looks as it did before Enter: the name typed, the box ticked.
-e2e_shot world_10_entry_again
-differing=$(compare -metric AE -fuzz 5% "$e2e_shots/world_8_box_ticked.png[300x150+250+250]" \
-  "$e2e_shots/world_10_entry_again.png[300x150+250+250]" null: 2>&1 || true)
+# The dialog looks as it did before Enter: the name typed, the box ticked (once the game has
+# drawn itself again where the box was).
+for _ in $(seq 50); do
+  e2e_shot world_10_entry_again
+  differing=$(compare -metric AE -fuzz 5% "$e2e_shots/world_8_box_ticked.png[300x150+250+250]" \
+    "$e2e_shots/world_10_entry_again.png[300x150+250+250]" null: 2>&1 || true)
+  [ "${differing%%.*}" -lt 100 ] && break
+  sleep 0.3
+done
 [ "${differing%%.*}" -lt 100 ] || fail "the name entry did not stay as it was ($differing pixels differ)"
 
 # --- The server is back: Enter again stores the score everywhere.
