@@ -293,6 +293,8 @@ class TMatchSoak {
     for (int i : members) {
       EXPECT_EQ(ResultsOf(group_[i]), first) << "seed " << seed_ << " frame " << frames << " P" << i;
       EXPECT_LE(LevelsWonInAll(group_[i]), levels) << "seed " << seed_ << " P" << i << ": " << ResultsOf(group_[i]);
+      // Every level was played: no member's results came up early.
+      EXPECT_EQ(group_[i].levelNumber, levels) << "seed " << seed_ << "\n" << StatesOf(members);
     }
     ++matches;
     levelsPlayed += levels;
