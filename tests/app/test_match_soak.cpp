@@ -253,9 +253,10 @@ class TMatchSoak {
 
   // Plays until every member shows the results of the match; checks every frame of the way.
   void PlayToResults(const std::vector<int>& members, int levels, THostileMember* hostile) {
-    // A level lasts at most its clock (ten seconds and a second per fish of its list, well
-    // under a minute) and its banner; a generous bound on frames for the whole match.
-    const int frameLimit = levels * 90 * 1000 / kFrameMs;
+    // A level lasts its clock (ten seconds and a second per fish of its list, and half a second
+    // more for every catch, so late levels run for minutes) and its banner; a generous bound
+    // on frames for the whole match.
+    const int frameLimit = levels * 300 * 1000 / kFrameMs;
     for (int f = 0; f < frameLimit; ++f) {
       bool allUp = true;
       for (int i : members) allUp = allUp && ResultsUp(group_[i]);
