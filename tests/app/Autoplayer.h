@@ -14,6 +14,16 @@
 
 namespace tw::test {
 
+// The free fish nearest to x across the water, or none.
+inline const TFish* NearestFreeFish(const TForm1& form, int x) {
+  const TFish* nearest = nullptr;
+  for (const TFish* fish : form.fishTable)
+    if (fish && !fish->IsDead() && !fish->Caught &&
+        (!nearest || std::abs(fish->X - x) < std::abs(nearest->X - x)))
+      nearest = fish;
+  return nearest;
+}
+
 class TAutoplayer {
  public:
   explicit TAutoplayer(TFormHarness& h, std::uint32_t seed = 7) : h_(h), random_(seed) {}
@@ -103,11 +113,7 @@ class TAutoplayer {
     }
 
     // The nearest free fish, and where the hook must go for it.
-    const TFish* target = nullptr;
-    for (const TFish* fish : form.fishTable)
-      if (fish && !fish->IsDead() && !fish->Caught &&
-          (!target || std::abs(fish->X - player->X) < std::abs(target->X - player->X)))
-        target = fish;
+    const TFish* target = NearestFreeFish(form, player->X);
     const TKruk& hook = *player->Hook;
     h_.keys.Release(vk::Left);
     h_.keys.Release(vk::Right);

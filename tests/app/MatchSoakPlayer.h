@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 
+#include "Autoplayer.h"
 #include "FormHarness.h"
 #include "world/Fish.h"
 #include "world/Kruk.h"
@@ -59,11 +60,7 @@ class TMatchSoakPlayer {
   void Fish(TForm1& form) {
     TPlayer* player = form.LocalPlayer();
     if (!player || !player->Hook) return;
-    const TFish* target = nullptr;
-    for (const TFish* fish : form.fishTable)
-      if (fish && !fish->IsDead() && !fish->Caught &&
-          (!target || std::abs(fish->X - player->X) < std::abs(target->X - player->X)))
-        target = fish;
+    const TFish* target = NearestFreeFish(form, player->X);
     const TKruk& hook = *player->Hook;
     h_->keys.Release(vk::Left);
     h_->keys.Release(vk::Right);

@@ -8,20 +8,24 @@
 // every byte sent has arrived everywhere, so a test sees the same state on every run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
 #include "app/MatchLink.h"
+#include "app/CatchList.h"
 #include "app/MatchMessages.h"
 #include "net/DXPlay.h"
 #include "tests/app/FormHarness.h"
 #include "ui/Screens.h"
+#include "world/Fish.h"
 #include "world/Player.h"
 
 namespace tw::test {
@@ -221,5 +225,23 @@ class TMatchTable {
     };
   }
 };
+
+// The fish swimming on one copy, in an order every copy shares.
+using FishKey = std::tuple<int, int, int, int>;  // id, species, y, speed
+
+inline std::vector<FishKey> LiveFish(TForm1& form) {
+  std::vector<FishKey> out;
+  for (int i = 0; i < form.Root().ChildCount(); ++i)
+    if (auto* f = dynamic_cast<TFish*>(&form.Root().ChildAt(i)); f && !f->IsDead())
+      out.emplace_back(f->Id, f->Species, f->Y, f->Speed);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The copy's local player lands the last fish of its list: what the landing itself calls.
+inline void CompleteList(TForm1& form) {
+  for (TCatchEntry& entry : form.catchList) entry.count = 0;
+  form.nextLevel(5);
+}
 
 }  // namespace tw::test

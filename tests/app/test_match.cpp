@@ -17,17 +17,6 @@
 namespace tw::test {
 namespace {
 
-using FishKey = std::tuple<int, int, int, int>;  // id, species, y, speed
-
-std::vector<FishKey> LiveFish(TForm1& form) {
-  std::vector<FishKey> out;
-  for (int i = 0; i < form.Root().ChildCount(); ++i)
-    if (auto* f = dynamic_cast<TFish*>(&form.Root().ChildAt(i)); f && !f->IsDead())
-      out.emplace_back(f->Id, f->Species, f->Y, f->Speed);
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 std::vector<FishKey> LiveObjects(TForm1& form) {
   std::vector<FishKey> out;
   for (int i = 0; i < form.Root().ChildCount(); ++i)
@@ -91,12 +80,6 @@ TPlayer& BoatOf(TMatchTable& table, int on, int member) {
   const int slot = table.Game(on).SlotOfPeer(table.IdOf(member));
   EXPECT_GE(slot, 0);
   return *table.Game(on).players[std::size_t(slot)];
-}
-
-// The copy's local player lands the last fish of its list: what the landing itself calls.
-void CompleteList(TForm1& form) {
-  for (TCatchEntry& entry : form.catchList) entry.count = 0;
-  form.nextLevel(5);
 }
 
 TEST(Match, ACatchHangsOnTheCatchersHookEverywhereAndScoresOnlyOnItsCopy) {

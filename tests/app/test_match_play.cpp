@@ -20,24 +20,7 @@
 namespace tw::test {
 namespace {
 
-using FishKey = std::tuple<int, int, int, int>;  // id, species, y, speed
-
-std::vector<FishKey> LiveFish(TForm1& form) {
-  std::vector<FishKey> out;
-  for (int i = 0; i < form.Root().ChildCount(); ++i)
-    if (auto* f = dynamic_cast<TFish*>(&form.Root().ChildAt(i)); f && !f->IsDead())
-      out.emplace_back(f->Id, f->Species, f->Y, f->Speed);
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 bool ResultsUp(const TForm1& form) { return form.resultsBoard && form.resultsBoard->Visible; }
-
-// The copy's local player lands the last fish of its list.
-void CompleteList(TForm1& form) {
-  for (TCatchEntry& entry : form.catchList) entry.count = 0;
-  form.nextLevel(5);
-}
 
 void Deliver(TMatchTable& table, int to, int from, std::uint8_t code, std::uint8_t value) {
   const auto bytes = matchwire::EncodeShort(code, value);
