@@ -59,7 +59,7 @@ trap 'exit 130' INT TERM
 for _ in $(seq 20); do
   display_num=$(( 90 + RANDOM % 400 ))
   [ -e "/tmp/.X$display_num-lock" ] && continue
-  Xvfb ":$display_num" -screen 0 800x600x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+  Xvfb ":$display_num" -screen 0 800x600x24 -nolisten tcp -noreset >"$out/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do DISPLAY=":$display_num" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   kill -0 "$xvfb_pid" 2>/dev/null && break

@@ -31,7 +31,9 @@ cleanup() { stop_xvfb; scratch_postgres_stop; }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 display_num=$(( 90 + RANDOM % 400 ))
-Xvfb ":$display_num" -screen 0 800x600x24 -nolisten tcp >/tmp/tarnwick-xvfb.log 2>&1 &
+# -noreset: an X server resets when its last client leaves, and while it does it refuses the
+# next one; a game started in that moment draws off screen and its test waits for a window.
+Xvfb ":$display_num" -screen 0 800x600x24 -nolisten tcp -noreset >/tmp/tarnwick-xvfb.log 2>&1 &
 xvfb_pid=$!
 export DISPLAY=":$display_num"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done

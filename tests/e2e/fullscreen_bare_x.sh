@@ -12,7 +12,7 @@ trap 'e2e_cleanup; [ -n "$bare_pid" ] && kill $bare_pid 2>/dev/null || true' EXI
 for _ in $(seq 20); do
   n=$(( 300 + RANDOM % 200 ))
   [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   bare_pid=$!
   for _ in $(seq 300); do
     kill -0 "$bare_pid" 2>/dev/null || break

@@ -16,7 +16,7 @@ member_xvfb=""
 for _ in $(seq 20); do
   n=$(( 500 + RANDOM % 300 ))
   [ -e "/tmp/.X$n-lock" ] && continue  # another X server's display
-  Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   member_xvfb=$!
   member_display=":$n"
   # Ours once it answers and still runs (a server that lost the display to another ends).
