@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "PeerLoop.h"
 #include "net/DXPlayWire.h"
@@ -523,6 +524,80 @@ TEST(DXPlayHostile, AForgedSearchReflectsLessThanItCosts) {
   [[maybe_unused]] auto [twoHosts, twoRatio, twoTime] = ask(10, 30ms);
   EXPECT_EQ(twoHosts, 20);
   EXPECT_LE(twoRatio, 1.5);
+}
+
+// A fake host of our own: it answers searches for a session of at most six, and welcomes every
+// joiner with the given welcome. Where the welcome says the members are, sockets count whatever
+// reaches them: a joiner that believed the welcome would dial them.
+TEST(DXPlayHostile, AJoinerDialsNobodyFromAWelcomeForABiggerSessionThanAnnounced) {
+  const auto port = PortOfThisTest();
+  struct Case {
+    const char* what;
+    std::uint8_t maxMembers;
+    int listed;  // members besides the host
+    bool dialled;
+  };
+  const std::vector<Case> cases{
+      {"a welcome as announced", 6, 2, true},
+      {"a welcome for a session of 255", 255, 200, false},
+      {"a welcome for a session of 7", 7, 5, false},
+  };
+  for (const auto& c : cases) {
+    UdpSocket responder = UdpSocket::Open(port, true);
+    ASSERT_TRUE(responder.Valid());
+    enet_initialize();
+    ENetAddress bind{kLoopback, 0};
+    ENetHost* fake = enet_host_create(&bind, 4, 1, 0, 0);
+    ASSERT_NE(fake, nullptr);
+    fake->checksum = enet_crc32;
+    std::vector<UdpSocket> members;
+    dxwire::Welcome welcome{2, 2, c.maxMembers, {{1, 0, {}, fake->address.port, "Fake"}}};
+    for (int i = 0; i < c.listed; ++i) {
+      if (i < 4) members.push_back(UdpSocket::Open(0, false));
+      welcome.members.push_back({static_cast<std::uint32_t>(10 + i), static_cast<std::uint32_t>(1 + i),
+                                 {127, 0, 0, 1}, members[static_cast<std::size_t>(i) % members.size()].LocalPort(),
+                                 "Ghost"});
+    }
+
+    std::atomic<bool> done = false;
+    std::thread fakeHost([&] {
+      const auto stop = std::chrono::steady_clock::now() + 10s;  // bound, whatever happens
+      std::array<std::uint8_t, 512> buf{};
+      while (!done && std::chrono::steady_clock::now() < stop) {
+        Ipv4Endpoint from;
+        while (auto n = responder.ReceiveFrom(buf, from)) {
+          auto msg = dxwire::DecodeDiscovery(std::span(buf.data(), std::min(*n, buf.size())));
+          if (!msg || !std::holds_alternative<dxwire::SearchQuery>(*msg)) continue;
+          const auto& q = std::get<dxwire::SearchQuery>(*msg);
+          responder.SendTo(from, dxwire::Encode(dxwire::SearchReply{q.appId, q.nonce, {7}, fake->address.port,
+                                                                    1, 6, "Lake"}));
+        }
+        ENetEvent ev;
+        if (enet_host_service(fake, &ev, 5) <= 0 || ev.type != ENET_EVENT_TYPE_RECEIVE) continue;
+        auto packet = dxwire::DecodePacket(std::span(ev.packet->data, ev.packet->dataLength));
+        enet_packet_destroy(ev.packet);
+        if (packet && std::holds_alternative<dxwire::JoinRequest>(*packet)) {
+          auto bytes = dxwire::Encode(welcome);
+          enet_peer_send(ev.peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+        }
+      }
+    });
+    PeerLoop mia(port);
+    mia.Run([](TDXPlay& p) { p.JoinTimeout = 1500; });
+    EXPECT_ANY_THROW(mia.Join("Lake", "Mia")) << c.what;  // no member ever answers the fake
+    done = true;
+    fakeHost.join();
+    enet_host_destroy(fake);
+    enet_deinitialize();
+
+    int reached = 0;
+    std::array<std::uint8_t, 512> buf{};
+    for (auto& m : members) {
+      Ipv4Endpoint from;
+      while (m.ReceiveFrom(buf, from)) ++reached;
+    }
+    EXPECT_EQ(reached > 0, c.dialled) << c.what << ": " << reached << " datagrams reached the listed members";
+  }
 }
 
 }  // namespace
