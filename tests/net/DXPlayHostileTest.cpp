@@ -349,6 +349,8 @@ TEST(DXPlayHostile, AMeetTheHostNeverAdmittedIsRefused) {
   EXPECT_EQ(pia.Names(), (std::vector<std::string>{"Pia", "Hugo", "Mia", "Otto"}));
   ASSERT_TRUE(mia.WaitForEvent("add", "Pia"));
   EXPECT_EQ(mia.Names(), (std::vector<std::string>{"Mia", "Hugo", "Otto", "Pia"}));
+  // The host admits Pia before Mia hears of her, but takes the add notice on its own next turn.
+  ASSERT_TRUE(host.WaitForEvent("add", "Pia"));
   EXPECT_EQ(host.Names(), (std::vector<std::string>{"Hugo", "Mia", "Otto", "Pia"}));
   EXPECT_TRUE(host.Events("msg").empty());
   EXPECT_EQ(host.Errors(), std::vector<std::string>{});
