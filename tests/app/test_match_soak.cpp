@@ -347,6 +347,11 @@ class TMatchSoak {
 };
 
 TEST(MatchSoak, MatchesWithAHostileMemberEndAlikeOnEveryCopyAndBackAtTheMenu) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Six whole games under AddressSanitizer take minutes even for the short round: the sanitized
+  // soak is bench/match_soak.sh's, which asks for its rounds and levels.
+  if (!std::getenv("TARNWICK_MATCH_SOAK_LEVELS")) GTEST_SKIP() << "the sanitized soak runs from bench/match_soak.sh";
+#endif
   const int levels = std::min(16, std::max(2, EnvOr("TARNWICK_MATCH_SOAK_LEVELS", 2)));
   const int rounds = EnvOr("TARNWICK_MATCH_SOAK_ROUNDS", 1);
   const long rssStart = ResidentKb();
